@@ -1,0 +1,39 @@
+#pragma once
+#include "table/pager_table.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace meridia {
+
+// How the program was started.
+struct AppOptions {
+    QString app_path;          // folder of "default.tbl"; the program's own folder unless a test says otherwise
+    QStringList ports;         // --port PATH, added to the device map
+    bool simulate = false;     // --simulate: a virtual board is attached
+    bool pager_guard = false;  // --pager-guard
+    bool password_check = false; // --password-check
+};
+
+// Everything the window knows besides its controls: the table is the one
+// state, the rest are the flags its commands hand each other.
+struct AppState {
+    PagerTable table;
+    QString link_mode = QStringLiteral(MERIDIA_LINK_MODE);
+    QString app_path;
+    QString table_file;
+    bool use_current_file = false;
+    bool field_error = false;     // a field failed validation: the next transfer command does nothing
+    bool capcode_invalid = false;
+    int transfer_op = 0;          // 0 read, 1 write, 2 verify
+    int list_offset = 0;          // "Prompt Control" list shift
+    int contrast_baseline = 0;
+    bool contrast_changed = false;
+};
+
+// The fixed texts of this build.
+inline constexpr auto app_version = " V9.1 SW V6.0";
+QString app_title();       // the first six characters of the version text
+QString start_caption(const QString& link_mode);
+
+} // namespace meridia

@@ -1,0 +1,38 @@
+#include "main_window.h"
+#include "qt_messages.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("meridia-pro"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.1"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Meridia Pro: prepare, write, read and verify pager tables."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption simulate(QStringLiteral("simulate"), QStringLiteral("Attach a virtual programmer board."));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Add a serial port to the device map."),
+                                  QStringLiteral("PATH"));
+    const QCommandLineOption guard(QStringLiteral("pager-guard"), QStringLiteral("Guard writes to the pager."));
+    const QCommandLineOption password(QStringLiteral("password-check"), QStringLiteral("Check the pager password."));
+    parser.addOptions({simulate, port, guard, password});
+    parser.process(app);
+
+    meridia::AppOptions options;
+    options.simulate = parser.isSet(simulate);
+    options.ports = parser.values(port);
+    options.pager_guard = parser.isSet(guard);
+    options.password_check = parser.isSet(password);
+
+    meridia::QtMessages messages;
+    meridia::RealClock clock;
+    meridia::MainWindow window(options, messages, clock);
+    messages.set_parent(&window);
+    window.start();
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,438 @@
+#include "main_window.h"
+#include "about_box.h"
+#include "tab_background.h"
+
+#include "editors/frequency.h"
+#include "editors/generic_binding.h"
+#include "table/factory.h"
+#include "table/table_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+namespace meridia {
+
+QString app_title() { return QString::fromLatin1(app_version).left(6); }
+
+QString start_caption(const QString& link_mode)
+{
+    // The same text in both link modes: the product name carries "USB".
+    Q_UNUSED(link_mode);
+    return QStringLiteral("Meridia Pro ") + QStringLiteral("USB") + QString::fromLatin1(app_version);
+}
+
+namespace {
+constexpr int design_width = 1100;
+constexpr int design_height = 700;
+
+struct TabInfo {
+    const char* button;
+    const char* caption;
+    const char* panel;
+};
+constexpr TabInfo tab_info[5] = {
+    {"EMoptCode", "Freq. && Codes", "picSet"},
+    {"EMoptStatus", "Alerts && Status", "picSet2"},
+    {"EMoptPrompts", "Prompts Edit", "picSet5"},
+    {"EMoptSource", "Source Prompts", "picSet6"},
+    {"EMoptMusic", "Music &&Tone", "picSet7"},
+};
+
+// Controls that "Write" mode disables: the editors, by their name prefix.
+bool is_editor_control(const QString& name)
+{
+    static const char* prefixes[] = {"opt", "Tex", "txt", "cbo", "chk"};
+    for (const char* p : prefixes)
+        if (name.startsWith(QLatin1String(p), Qt::CaseSensitive))
+            return true;
+    return false;
+}
+
+QString default_file_dialog_open(QWidget* parent, const QString& dir)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), dir, QStringLiteral("Table files (*.tbl)"));
+}
+
+QString default_file_dialog_save(QWidget* parent, const QString& dir)
+{
+    // The overwrite question is ours, worded as the program always has.
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), dir, QStringLiteral("Table files (*.tbl)"),
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
+}
+} // namespace
+
+MainWindow::MainWindow(AppOptions options, Messages& messages, Clock& clock, QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options)), messages_(messages), clock_(clock)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("VORTAN Pager Programmer(USB) V7.01"));
+    dialogs_.open_path = [this](const QString& dir) { return default_file_dialog_open(this, dir); };
+    dialogs_.save_path = [this](const QString& dir) { return default_file_dialog_save(this, dir); };
+    build_frame();
+    build_menus();
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+void MainWindow::build_frame()
+{
+    central_ = new QWidget(this);
+    central_->setObjectName(QStringLiteral("Form1Client"));
+    central_->setFixedSize(design_width, design_height); // released once the design geometry is kept
+    setCentralWidget(central_);
+
+    picTabBack_ = new TabBackground(central_);
+    picTabBack_->setGeometry(0, 0, design_width, design_height);
+
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(tab_info[i].caption), central_);
+        b->setObjectName(QString::fromLatin1(tab_info[i].button));
+        b->setGeometry(10 + i * 150, 8, 146, 30);
+        b->setFocusPolicy(Qt::TabFocus);
+        connect(b, &QPushButton::clicked, this, [this, i] { select_tab(static_cast<Tab>(i)); });
+        tab_buttons_[i] = b;
+
+        auto* p = new QWidget(central_);
+        p->setObjectName(QString::fromLatin1(tab_info[i].panel));
+        p->setGeometry(10, 44, design_width - 20, 610);
+        p->setFocusPolicy(Qt::ClickFocus);
+        panels_[i] = p;
+    }
+
+    modify_opt_ = new QRadioButton(QStringLiteral("Modify"), central_);
+    modify_opt_->setObjectName(QStringLiteral("ModifyOpt"));
+    modify_opt_->setGeometry(900, 12, 80, 24);
+    write_opt_ = new QRadioButton(QStringLiteral("Write"), central_);
+    write_opt_->setObjectName(QStringLiteral("WriteOpt"));
+    write_opt_->setGeometry(990, 12, 80, 24);
+    modify_opt_->setChecked(true);
+    connect(modify_opt_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            set_write_mode(false);
+    });
+    connect(write_opt_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            set_write_mode(true);
+    });
+
+    lbl_msg_ = new QLabel(central_);
+    lbl_msg_->setObjectName(QStringLiteral("lblMsg"));
+    lbl_msg_->setGeometry(10, 664, 700, 26);
+
+    build_codes_panel(panels_[0]);
+    build_status_panel(panels_[1]);
+    build_prompts_panel(panels_[2]);
+    build_source_panel(panels_[3]);
+    build_music_panel(panels_[4]);
+
+    select_tab(Tab::Codes);
+}
+
+void MainWindow::build_menus()
+{
+    auto add = [this](QMenu* menu, const char* name, const QString& text, const QKeySequence& key,
+                      void (MainWindow::*slot)()) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    add(file, "mnuLBFF", QStringLiteral("Open"), QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::open_table);
+    add(file, "mnuSBTF", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::save_table);
+    add(file, "mnuSA", QStringLiteral("Save As..."), QKeySequence(Qt::CTRL | Qt::Key_A), &MainWindow::save_table_as);
+    file->addSeparator()->setObjectName(QStringLiteral("mnudash"));
+    add(file, "mnuExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr);
+    connect(findChild<QAction*>(QStringLiteral("mnuExit")), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* pager = menuBar()->addMenu(QStringLiteral("Pager"));
+    pager->setObjectName(QStringLiteral("mnuPager"));
+    QAction* read = add(pager, "mnuEntire", QStringLiteral("Read"), QKeySequence(Qt::Key_F3), nullptr);
+    QAction* write = add(pager, "mnuEB", QStringLiteral("Write"), QKeySequence(Qt::Key_F4), nullptr);
+    QAction* verify = add(pager, "mnuEB1", QStringLiteral("Verfy"), QKeySequence(Qt::Key_F9), nullptr);
+    connect(read, &QAction::triggered, this, [this] { transfer_command(0); });
+    connect(write, &QAction::triggered, this, [this] { transfer_command(1); });
+    connect(verify, &QAction::triggered, this, [this] { transfer_command(2); });
+    // No programmer board is known yet: the board watch enables this menu.
+    pager->setEnabled(false);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    add(help, "mnuAbout", QStringLiteral("About"), {}, &MainWindow::show_about);
+    QAction* firmware = add(help, "mnuFirmware", QStringLiteral("Check Firmware"), {}, nullptr);
+    firmware->setEnabled(false);
+}
+
+void MainWindow::start()
+{
+    // Row pitch of the capcode list, from the first two row labels.
+    const auto* l0 = control<QLabel>(QStringLiteral("Label1_0"));
+    const auto* l1 = control<QLabel>(QStringLiteral("Label1_1"));
+    row_pitch_ = l1->y() - l0->y();
+
+    if (QComboBox* vol = cbo(4)) {
+        QSignalBlocker block(vol);
+        vol->clear();
+        vol->addItems({"1", "2", "3", "4", "5"});
+        vol->setCurrentIndex(-1);
+    }
+
+    const int inner = row_pitch_ * 16 - picture1_->height();
+    vscroll1_->setMaximum(static_cast<int>((picture2_->height() - picture1_->height()) * 1.3));
+    vscroll1_->setSingleStep(qRound(inner / 20.0));
+    vscroll1_->setPageStep(qRound(inner / 10.0));
+
+    QGuiApplication::setApplicationDisplayName(app_title());
+    state_.app_path = options_.app_path.isEmpty() ? QCoreApplication::applicationDirPath() : options_.app_path;
+
+    load_factory_table();
+
+    initial_size_ = central_->size();
+    record_design_geometry();
+    central_->setMinimumSize(0, 0);
+    central_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(design_width, design_height + menuBar()->sizeHint().height());
+
+    state_.field_error = false;
+    state_.capcode_invalid = false;
+    reload_controls();
+    state_.contrast_changed = false;
+
+    state_.table_file = QDir(state_.app_path).filePath(QStringLiteral("default.tbl"));
+    if (QFileInfo::exists(state_.table_file)) {
+        state_.use_current_file = true;
+        open_table();
+        state_.use_current_file = false;
+    }
+    started_ = true;
+}
+
+void MainWindow::load_factory_table()
+{
+    state_.table = build_factory_table();
+    setWindowTitle(start_caption(state_.link_mode));
+    lbl_msg_->setVisible(state_.link_mode == QLatin1String("USB"));
+
+    for (int i = 0; i < 3; ++i) {
+        auto* list = control<QComboBox>(QStringLiteral("cboBatLev_%1").arg(i));
+        if (!list)
+            continue;
+        QSignalBlocker block(list);
+        list->clear();
+        for (const auto& level : battery_levels)
+            list->addItem(QString::fromLatin1(level.text.data(), level.text.size()), level.value);
+    }
+
+    // This family has no alert volume setting, no volume-off switch, does
+    // not vibrate in the charger and shows no charge prompt.
+    for (const char* name : {"Label6_3", "cboCtl_4", "chkCtl_90", "chkCtl_44", "lblPrompt_68", "txtPrompt_68"})
+        if (QWidget* w = control(QString::fromLatin1(name)))
+            w->setVisible(false);
+
+    // Selecting the first band applies its preset, as a user's pick would.
+    cbo_dft_->setCurrentIndex(0);
+}
+
+void MainWindow::record_design_geometry()
+{
+    for (QWidget* w : central_->findChildren<QWidget*>()) {
+        const QRect g = w->geometry();
+        w->setProperty("design_geometry", QVariantList{g.x(), g.y(), g.width(), g.height(), w->font().pointSizeF()});
+    }
+}
+
+// Every control keeps its design place and size scaled by the window's
+// growth; fonts follow the smaller factor so text never outgrows its box;
+// drop-down lists keep the height their font gives them.
+void MainWindow::rescale()
+{
+    if (initial_size_.isEmpty())
+        return;
+    const double sx = double(central_->width()) / initial_size_.width();
+    const double sy = double(central_->height()) / initial_size_.height();
+    for (QWidget* w : central_->findChildren<QWidget*>()) {
+        const QVariantList d = w->property("design_geometry").toList();
+        if (d.size() != 5)
+            continue;
+        const double font_size = d[4].toDouble() * std::min(sx, sy);
+        if (font_size > 0) {
+            QFont f = w->font();
+            f.setPointSizeF(std::max(1.0, font_size));
+            w->setFont(f);
+        }
+        const bool keep_height = w->objectName().startsWith(QLatin1String("cbo"));
+        w->setGeometry(qRound(d[0].toDouble() * sx), qRound(d[1].toDouble() * sy), qRound(d[2].toDouble() * sx),
+                       keep_height ? d[3].toInt() : qRound(d[3].toDouble() * sy));
+    }
+    picTabBack_->update();
+}
+
+void MainWindow::select_tab(Tab tab)
+{
+    const int t = static_cast<int>(tab);
+    for (int i = 0; i < 5; ++i) {
+        tab_buttons_[i]->setVisible(i != t);
+        panels_[i]->setVisible(i == t);
+    }
+    // The background sits behind every panel; the chosen panel comes to the front.
+    picTabBack_->lower();
+    panels_[t]->raise();
+    panels_[t]->setFocus();
+}
+
+void MainWindow::set_write_mode(bool write)
+{
+    if (write_opt_->isChecked() != write) {
+        (write ? write_opt_ : modify_opt_)->setChecked(true);
+        return; // the toggled signal comes back here
+    }
+    for (QWidget* w : central_->findChildren<QWidget*>())
+        if (is_editor_control(w->objectName()))
+            w->setEnabled(!write);
+    if (QWidget* slider = control(QStringLiteral("Slider1")))
+        slider->setVisible(!write);
+}
+
+bool MainWindow::write_mode() const { return write_opt_->isChecked(); }
+
+void MainWindow::transfer_command(int op)
+{
+    picTabBack_->setFocus(Qt::OtherFocusReason);
+    state_.transfer_op = op;
+    QCoreApplication::processEvents();
+    if (state_.field_error) {
+        state_.field_error = false;
+        return;
+    }
+    if (open_transfer_dialog)
+        open_transfer_dialog();
+}
+
+void MainWindow::show_about()
+{
+    AboutBox box(state_.link_mode, this);
+    box.exec();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        // The window sees keys first: in "Write" mode the space bar programs
+        // the next pager.
+        if (w && w->window() == this && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier &&
+            write_mode()) {
+            if (!key->isAutoRepeat())
+                transfer_command(1);
+            return true;
+        }
+    }
+    if (watched == central_ && event->type() == QEvent::Resize)
+        rescale();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The programmer board is released by the link when one is attached.
+    event->accept();
+}
+
+// ---- table files -----------------------------------------------------------
+
+void MainWindow::open_table()
+{
+    QString path;
+    if (state_.use_current_file) {
+        path = state_.table_file;
+    } else {
+        path = dialogs_.open_path(state_.app_path);
+        if (path.isEmpty())
+            return;
+        if (!QFileInfo::exists(path)) {
+            messages_.info(QStringLiteral("This file is not exit!"));
+            return;
+        }
+    }
+    load_file(path);
+}
+
+void MainWindow::load_file(const QString& path)
+{
+    const TableFileLoad loaded = load_table_file(path);
+    if (loaded.status != TableFileLoad::Status::Ok) {
+        if (!loaded.message.isEmpty())
+            messages_.info(loaded.message);
+        return;
+    }
+    // Only an accepted file becomes the current one, so "Save" can never
+    // overwrite a file that was refused.
+    state_.table_file = path;
+    state_.table = *loaded.table;
+
+    if (const auto band = band_from_table(state_.table)) {
+        chk(3)->setVisible(*band != 0);
+        ctl_loading_ = true;
+        cbo_dft_->setCurrentIndex(*band);
+        ctl_loading_ = false;
+    }
+    reload_controls();
+    update_caption(path);
+}
+
+void MainWindow::save_table_as()
+{
+    QString path;
+    if (state_.use_current_file) {
+        path = state_.table_file;
+    } else {
+        path = dialogs_.save_path(state_.app_path);
+        if (path.isEmpty())
+            return;
+        if (QFileInfo::exists(path) &&
+            !messages_.ask_yes_no(QStringLiteral("This file is arealy exist ! \nAre you sure overwrite this file?"),
+                                  Messages::Icon::None))
+            return;
+    }
+    const QString error = save_table_file(path, state_.table);
+    if (!error.isEmpty()) {
+        messages_.error(QStringLiteral("The table could not be saved to [%1]: %2").arg(path, error));
+        return;
+    }
+    state_.table_file = path;
+    update_caption(path);
+}
+
+void MainWindow::save_table()
+{
+    state_.use_current_file = true;
+    save_table_as();
+    state_.use_current_file = false;
+}
+
+void MainWindow::update_caption(const QString& path)
+{
+    setWindowTitle(caption_with_file(windowTitle(), QDir::toNativeSeparators(path)));
+}
+
+} // namespace meridia

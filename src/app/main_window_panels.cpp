@@ -1,0 +1,206 @@
+// Building the five tab panels from the bound-control declarations. Every
+// control is placed at a fixed design position; the resize handler scales
+// those positions with the window.
+#include "main_window.h"
+
+#include "table/presets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace meridia {
+
+namespace {
+constexpr int check_height = 22;
+constexpr int list_height = 24;
+constexpr int row_gap = 4;
+
+QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QGroupBox* make_group(const QString& title, const QString& name, QWidget* parent, QRect geometry)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->setAutoFillBackground(true);
+    return box;
+}
+
+QLabel* make_label(const QString& text, const QString& name, QWidget* parent, QRect geometry)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    return l;
+}
+} // namespace
+
+QWidget* MainWindow::make_bound(const BoundControl& decl, QWidget* parent)
+{
+    QWidget* w;
+    const QString name = QString::fromStdString(decl.object_name());
+    if (decl.type() == ControlType::Check) {
+        auto* box = new QCheckBox(QString::fromStdString(decl.caption), parent);
+        // A source-prompt enable byte of 2 shows greyed, as the pager tools always showed it.
+        box->setTristate(decl.field().kind == FieldKind::ChkSource);
+        w = box;
+    } else {
+        auto* list = new QComboBox(parent);
+        for (auto item : decl.items)
+            list->addItem(qstr(item));
+        list->setCurrentIndex(-1);
+        w = list;
+    }
+    w->setObjectName(name);
+    if (!decl.tooltip.empty())
+        w->setToolTip(qstr(decl.tooltip));
+
+    bound_.push_back({&decl, decl.field(), w});
+    const size_t slot = bound_.size() - 1;
+    if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        connect(box, &QCheckBox::stateChanged, this, [this, slot](int state) {
+            bound_check_changed(bound_[slot], state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0);
+        });
+    } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+        connect(list, &QComboBox::currentIndexChanged, this,
+                [this, slot](int index) { bound_list_changed(bound_[slot], index); });
+    }
+    return w;
+}
+
+// Lays out the declared controls of one frame top to bottom: a check box per
+// line, a list with its caption to the left.
+void MainWindow::place_group(QGroupBox* box, Tab tab, std::string_view group)
+{
+    const int width = box->width() - 20;
+    int y = 24;
+    for (const auto& decl : bound_controls()) {
+        if (decl.tab != tab || decl.group != group)
+            continue;
+        QWidget* w = make_bound(decl, box);
+        if (decl.type() == ControlType::Check) {
+            w->setGeometry(10, y, width, check_height);
+            y += check_height + row_gap;
+        } else {
+            const int label_width = width * 11 / 20;
+            const QString label_name = decl.array == "cboCtl" && decl.index == 4
+                                           ? QStringLiteral("Label6_3") // the alert volume's label
+                                           : QStringLiteral("lbl_") + w->objectName();
+            make_label(QString::fromStdString(decl.caption), label_name, box, QRect(10, y + 2, label_width, list_height));
+            w->setGeometry(10 + label_width, y, width - label_width, list_height);
+            y += list_height + row_gap + 2;
+        }
+    }
+}
+
+void MainWindow::build_codes_panel(QWidget* panel)
+{
+    // Frequency: band list, frequency box and the synthesizer labels.
+    auto* freq = make_group(QStringLiteral("Frequency"), QStringLiteral("fraFreq"), panel, QRect(0, 0, 300, 250));
+    make_label(QStringLiteral("Frequency Range"), QStringLiteral("lblRange"), freq, QRect(10, 26, 120, list_height));
+    cbo_dft_ = new QComboBox(freq);
+    cbo_dft_->setObjectName(QStringLiteral("cboDft"));
+    for (auto band : band_names)
+        cbo_dft_->addItem(qstr(band));
+    cbo_dft_->setCurrentIndex(-1);
+    cbo_dft_->setGeometry(135, 24, 150, list_height);
+    connect(cbo_dft_, &QComboBox::currentIndexChanged, this, &MainWindow::band_selected);
+    place_group(freq, Tab::Codes, "Frequency");
+    for (QWidget* w : freq->findChildren<QCheckBox*>())
+        w->move(w->x(), 215);
+
+    auto* filter = make_group(QStringLiteral("Filter"), QStringLiteral("fraFilter"), panel, QRect(0, 260, 300, 140));
+    place_group(filter, Tab::Codes, "Filter");
+
+    // The sixteen capcode rows on an inner panel that scrolls in a viewport.
+    picture1_ = new QWidget(panel);
+    picture1_->setObjectName(QStringLiteral("Picture1"));
+    picture1_->setGeometry(310, 30, 640, 420);
+    picture1_->setAutoFillBackground(true);
+    picture2_ = new QWidget(picture1_);
+    picture2_->setObjectName(QStringLiteral("Picture2"));
+    constexpr int pitch = 34;
+    picture2_->setGeometry(0, 0, 640, pitch * 16 + 8);
+    picture2_->setFocusPolicy(Qt::ClickFocus);
+
+    vscroll1_ = new QScrollBar(Qt::Vertical, panel);
+    vscroll1_->setObjectName(QStringLiteral("VScroll1"));
+    vscroll1_->setGeometry(952, 30, 18, 420);
+    connect(vscroll1_, &QScrollBar::valueChanged, this, [this](int v) {
+        picture2_->move(0, -v);
+        picture2_->setFocus();
+    });
+
+    const QStringList headers = {"Capcode", "", "Type", "En", "Pri", "Manual", "Fil"};
+    const int header_x[] = {70, 0, 200, 305, 355, 405, 480};
+    for (int i = 0; i < headers.size(); ++i)
+        if (!headers[i].isEmpty())
+            make_label(headers[i], QStringLiteral("lblHead_%1").arg(i), panel, QRect(310 + header_x[i], 8, 80, 20));
+
+    std::vector<const BoundControl*> row_decls;
+    for (const auto& d : bound_controls())
+        if (d.tab == Tab::Codes && d.group.empty())
+            row_decls.push_back(&d);
+    auto row_control = [&](std::string_view array, int index) -> const BoundControl& {
+        for (const auto* d : row_decls)
+            if (d->array == array && d->index == index)
+                return *d;
+        throw std::logic_error("missing capcode row control");
+    };
+
+    for (int k = 0; k < 16; ++k) {
+        const int y = 4 + k * pitch;
+        auto* label = make_label(QStringLiteral("Cap #%1").arg(k + 1, 2, 10, QLatin1Char('0')),
+                                 QStringLiteral("Label1_%1").arg(k), picture2_, QRect(4, y + 3, 60, 22));
+        label->setToolTip(QStringLiteral("Please input Capcode( 7 Dec digits between 1 and 2031615 )."));
+        auto* addr = new QLineEdit(picture2_);
+        addr->setObjectName(QStringLiteral("txtAddr_%1").arg(k));
+        addr->setMaxLength(10);
+        addr->setGeometry(66, y, 110, 26);
+        make_label(QStringLiteral("Type"), QStringLiteral("Label2_%1").arg(k), picture2_, QRect(182, y + 3, 34, 22));
+        make_bound(row_control("cboCtl", type_index(k)), picture2_)->setGeometry(216, y + 1, 96, list_height);
+        make_bound(row_control("chkCtl", en_index(k)), picture2_)->setGeometry(318, y + 2, 46, check_height);
+        make_bound(row_control("chkCtl", pri_index(k)), picture2_)->setGeometry(366, y + 2, 48, check_height);
+        make_bound(row_control("chkCtl", manual_index(k)), picture2_)->setGeometry(416, y + 2, 72, check_height);
+        make_bound(row_control("chkCtl", fil_index(k)), picture2_)->setGeometry(490, y + 2, 44, check_height);
+        make_label(QStringLiteral("Alert"), QStringLiteral("lblAlert_%1").arg(k), picture2_, QRect(538, y + 3, 36, 22))
+            ->setVisible(false);
+    }
+}
+
+void MainWindow::build_status_panel(QWidget* panel)
+{
+    auto* alert = make_group(QStringLiteral("Alert"), QStringLiteral("fraAlert"), panel, QRect(0, 0, 350, 400));
+    place_group(alert, Tab::Status, "Alert");
+    auto* display = make_group(QStringLiteral("Display"), QStringLiteral("fraDisplay"), panel, QRect(360, 0, 350, 400));
+    place_group(display, Tab::Status, "Display");
+    auto* features = make_group(QStringLiteral("Features"), QStringLiteral("fraFeatures"), panel, QRect(720, 0, 360, 400));
+    place_group(features, Tab::Status, "Features");
+}
+
+void MainWindow::build_prompts_panel(QWidget* panel)
+{
+    auto* power = make_group(QStringLiteral("Power Up Logo"), QStringLiteral("fraPowerUp"), panel, QRect(0, 0, 420, 120));
+    place_group(power, Tab::Prompts, "Power Up");
+}
+
+void MainWindow::build_source_panel(QWidget* panel)
+{
+    auto* source = make_group(QStringLiteral("Source Prompts"), QStringLiteral("fraSource"), panel, QRect(0, 0, 420, 480));
+    place_group(source, Tab::Source, "Source Prompts");
+    auto* control = make_group(QStringLiteral("Prompt Control"), QStringLiteral("fraPromptControl"), panel,
+                               QRect(430, 0, 360, 120));
+    place_group(control, Tab::Source, "Control");
+}
+
+void MainWindow::build_music_panel(QWidget* panel)
+{
+    auto* options = make_group(QStringLiteral("Options"), QStringLiteral("fraMusicOptions"), panel, QRect(0, 0, 360, 200));
+    place_group(options, Tab::Music, "Options");
+}
+
+} // namespace meridia
