@@ -21,10 +21,17 @@ TableFileLoad check_table_image(const QString& path, const PagerTable& image)
                 std::nullopt};
     }
 
-    bool major_ok = false, minor_ok = false;
-    const int major = text.mid(7, 2).toInt(&major_ok);
-    const int minor = text.mid(10, 2).toInt(&minor_ok);
-    if (!major_ok || !minor_ok || major < 0 || minor < 0)
+    // Two digits each for major and minor; anything else (a text cut short
+    // by a short file, letters) is not a table of ours.
+    auto two_digits = [&](int at) {
+        const QChar a = text[at], b = text[at + 1];
+        return a >= QLatin1Char('0') && a <= QLatin1Char('9') && b >= QLatin1Char('0') && b <= QLatin1Char('9')
+                   ? (a.unicode() - '0') * 10 + (b.unicode() - '0')
+                   : -1;
+    };
+    const int major = two_digits(7);
+    const int minor = two_digits(10);
+    if (major < 0 || minor < 0)
         return {TableFileLoad::Status::WrongFormat,
                 QStringLiteral("The [") + path + QStringLiteral("] is not correct format, the file will discard !"),
                 std::nullopt};
