@@ -201,7 +201,6 @@ void MainWindow::start()
     vscroll1_->setSingleStep(qRound(inner / 20.0));
     vscroll1_->setPageStep(qRound(inner / 10.0));
 
-    QGuiApplication::setApplicationDisplayName(app_title());
     state_.app_path = options_.app_path.isEmpty() ? QCoreApplication::applicationDirPath() : options_.app_path;
 
     load_factory_table();

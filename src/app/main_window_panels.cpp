@@ -180,6 +180,18 @@ void MainWindow::build_status_panel(QWidget* panel)
     place_group(display, Tab::Status, "Display");
     auto* features = make_group(QStringLiteral("Features"), QStringLiteral("fraFeatures"), panel, QRect(720, 0, 360, 400));
     place_group(features, Tab::Status, "Features");
+
+    // Battery gauge thresholds: filled with this family's voltages at start-up.
+    auto* battery = make_group(QStringLiteral("Battery Gauge"), QStringLiteral("fraBattery"), panel, QRect(0, 410, 350, 120));
+    const char* captions[] = {"Bat. Gauge Level-Low", "Bat. Gauge Level-Med", "Bat. Gauge Level-High"};
+    for (int i = 0; i < 3; ++i) {
+        const int y = 24 + i * (list_height + row_gap + 2);
+        make_label(QString::fromLatin1(captions[i]), QStringLiteral("lblBatLev_%1").arg(i), battery,
+                   QRect(10, y + 2, 180, list_height));
+        auto* list = new QComboBox(battery);
+        list->setObjectName(QStringLiteral("cboBatLev_%1").arg(i));
+        list->setGeometry(190, y, 140, list_height);
+    }
 }
 
 void MainWindow::build_prompts_panel(QWidget* panel)

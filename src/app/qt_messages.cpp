@@ -1,4 +1,5 @@
 #include "qt_messages.h"
+#include "app_state.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -19,8 +20,9 @@ QMessageBox::Icon to_qt(Messages::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// Message boxes carry the application title, as the pager tools always have.
-QString title() { return QGuiApplication::applicationDisplayName(); }
+// Message boxes carry the application title (" V9.1 "). It is not made the
+// display name: Qt would append that to every window caption.
+QString title() { return app_title(); }
 } // namespace
 
 void QtMessages::info(const QString& text, Icon icon)

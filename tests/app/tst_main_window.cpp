@@ -1,3 +1,4 @@
+#include "app/about_box.h"
 #include "app/main_window.h"
 #include "table/factory.h"
 #include "table/table_file.h"
@@ -88,6 +89,7 @@ private slots:
     void tabs_show_one_panel();
     void proportional_resize();
     void menus_and_shortcuts();
+    void about_box_texts();
 };
 
 void TestMainWindow::start_without_default_table()
@@ -106,6 +108,13 @@ void TestMainWindow::start_without_default_table()
         QCOMPARE(f.cbo(QString("cboCtl_%1").arg(i))->currentText(), QString("Personal"));
     QCOMPARE(f.cbo("cbologo")->currentIndex(), 0);
     QVERIFY(f.window->control<QRadioButton>("ModifyOpt")->isChecked());
+    for (int i = 0; i < 3; ++i) {
+        QComboBox* levels = f.cbo(QString("cboBatLev_%1").arg(i));
+        QCOMPARE(levels->count(), 13);
+        QCOMPARE(levels->itemText(0), QString("1.58V"));
+        QCOMPARE(levels->itemText(12), QString("1.00V"));
+        QCOMPARE(levels->itemData(12).toInt(), 0x67);
+    }
 }
 
 void TestMainWindow::start_with_default_table()
@@ -407,6 +416,21 @@ void TestMainWindow::menus_and_shortcuts()
     }
     // With no programmer board the pager commands are not offered.
     QVERIFY(!f.window->findChild<QMenu*>("mnuPager")->isEnabled());
+}
+
+void TestMainWindow::about_box_texts()
+{
+    AboutBox box("USB");
+    QCOMPARE(box.windowTitle(), QString("About "));
+    QCOMPARE(box.findChild<QLabel*>("lblTitle")->text(), QString(" V9.1 (USB) Pager Programmer"));
+    QCOMPARE(box.findChild<QLabel*>("lblVersion")->text(), QString("Version 6.00(2008.9.23)"));
+    AboutBox lpt("LPT");
+    QCOMPARE(lpt.findChild<QLabel*>("lblTitle")->text(), QString(" V9.1  Pager Programmer"));
+    auto* ok = box.findChild<QPushButton*>("cmdOK");
+    QCOMPARE(ok->text(), QString("OK"));
+    box.show();
+    ok->click();
+    QVERIFY(!box.isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
