@@ -27,6 +27,7 @@ struct AppState {
     bool capcode_invalid = false;
     int transfer_op = 0;          // 0 read, 1 write, 2 verify
     int list_offset = 0;          // "Prompt Control" list shift
+    bool batch_mode = false;      // "1st Capcode Auto Increase"
     int contrast_baseline = 0;
     bool contrast_changed = false;
 };

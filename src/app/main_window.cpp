@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace meridia {
 
@@ -213,6 +214,7 @@ void MainWindow::start()
 
     state_.field_error = false;
     state_.capcode_invalid = false;
+    read_CapLen();
     reload_controls();
     state_.contrast_changed = false;
 
@@ -309,6 +311,8 @@ void MainWindow::set_write_mode(bool write)
             w->setEnabled(!write);
     if (QWidget* slider = control(QStringLiteral("Slider1")))
         slider->setVisible(!write);
+    // The capcode count still limits the rows in "Modify" mode.
+    set_frame();
 }
 
 bool MainWindow::write_mode() const { return write_opt_->isChecked(); }
@@ -334,6 +338,42 @@ void MainWindow::show_about()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (auto it = text_boxes_.constFind(watched); it != text_boxes_.constEnd()) {
+        const TextBox& box = it.value();
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (box.got_focus)
+                QTimer::singleShot(0, this, box.got_focus); // after the click has placed the cursor
+            break;
+        case QEvent::FocusOut: {
+            // Another window taking the focus (a message box) is not leaving the field.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (box.lost_focus && !validating_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                validating_ = true;
+                box.lost_focus();
+                validating_ = false;
+            }
+            break;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (box.key_press)
+                box.key_press(key);
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                leave_to_background();
+                return true;
+            }
+            break;
+        }
+        case QEvent::KeyRelease:
+            if (box.key_up)
+                box.key_up();
+            break;
+        default:
+            break;
+        }
+    }
+
     if (event->type() == QEvent::KeyPress && isActiveWindow()) {
         auto* w = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
@@ -395,6 +435,8 @@ void MainWindow::load_file(const QString& path)
         cbo_dft_->setCurrentIndex(*band);
         ctl_loading_ = false;
     }
+    // The pairing comes first: the capcode boxes are read under it.
+    read_CapLen();
     reload_controls();
     update_caption(path);
 }

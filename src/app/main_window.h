@@ -3,7 +3,9 @@
 #include "core/clock.h"
 #include "core/messages.h"
 #include "editors/bound_fields.h"
+#include "editors/capcode_rows.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <functional>
 #include <vector>
@@ -102,6 +104,38 @@ private:
     void band_selected(int band);     // cboDft click
     void apply_band(int band);        // the table rule behind the band list
 
+    // Text boxes validated when they lose the focus, as the pager tools do:
+    // a bad entry is refused with a message and the focus goes back.
+    struct TextBox {
+        std::function<void()> got_focus;
+        std::function<void()> lost_focus;
+        std::function<void()> key_up;
+        std::function<void(int key)> key_press;
+    };
+    void watch_text_box(QLineEdit* box, TextBox handlers);
+    void return_focus(QWidget* w);
+    void leave_to_background();       // Enter in a text box
+
+    // The capcode rows, frequency box and filter words of the first tab.
+    void build_capcode_rows(QWidget* panel);
+    void build_frequency_box(QGroupBox* box);
+    void build_filter_words(QGroupBox* box);
+    void capcode_lost_focus(int k);
+    void capcode_row_clicked(const Bound& b);
+    void pair_length_clicked(int i, int index);
+    void apply_pair_view(const PairLengthView& view);
+    void apply_frame(const FrameView& frame);
+    void apply_alert_rows(const std::vector<AlertRowVisibility>& rows);
+    void show_capcode_texts();
+    void read_CapLen();
+    void read_dftaddr();
+    void set_frame();
+    void read_freq();
+    void freq_key_up();
+    void freq_lost_focus();
+    void read_Prio_Word();
+    void filter_lost_focus(int j);
+
     void load_bound(const Bound& b);
     void rebuild_prompt_control_list();
     void apply_loaded_visibility();
@@ -120,6 +154,9 @@ private:
     bool ctl_loading_ = false;
 
     std::vector<Bound> bound_;
+    CapcodeRows rows_;
+    QHash<QObject*, TextBox> text_boxes_;
+    bool validating_ = false;
     QWidget* central_ = nullptr;
     TabBackground* picTabBack_ = nullptr;
     QWidget* panels_[5] = {};

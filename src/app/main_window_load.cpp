@@ -95,6 +95,7 @@ void MainWindow::load_logo_list()
 
 void MainWindow::init_ctl()
 {
+    read_dftaddr();
     rebuild_prompt_control_list();
 
     ctl_loading_ = true;
@@ -113,6 +114,10 @@ void MainWindow::init_ctl()
     chk(46)->setVisible(cbo(2)->currentText() != QLatin1String("Disable"));
     chk(47)->setVisible(own_melodies);
     ctl_loading_ = false;
+
+    read_freq();
+    set_frame();
+    read_Prio_Word();
 }
 
 // ---- handlers --------------------------------------------------------------
@@ -138,15 +143,13 @@ void MainWindow::bound_list_changed(const Bound& b, int index)
 
 void MainWindow::after_check_store(const Bound& b)
 {
+    capcode_row_clicked(b);
     if (b.decl->array == "chkSource" && b.tag.kind == FieldKind::ChkSource)
         if (QWidget* prompt = control(QStringLiteral("txtPrompt_%1").arg(b.decl->index)))
             prompt->setEnabled(static_cast<QCheckBox*>(b.widget)->checkState() != Qt::Unchecked);
 }
 
-void MainWindow::after_list_store(const Bound& b)
-{
-    Q_UNUSED(b);
-}
+void MainWindow::after_list_store(const Bound& b) { capcode_row_clicked(b); }
 
 void MainWindow::band_selected(int band)
 {

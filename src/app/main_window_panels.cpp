@@ -100,7 +100,7 @@ void MainWindow::place_group(QGroupBox* box, Tab tab, std::string_view group)
 void MainWindow::build_codes_panel(QWidget* panel)
 {
     // Frequency: band list, frequency box and the synthesizer labels.
-    auto* freq = make_group(QStringLiteral("Frequency"), QStringLiteral("fraFreq"), panel, QRect(0, 0, 300, 250));
+    auto* freq = make_group(QStringLiteral("Frequency"), QStringLiteral("fraFreq"), panel, QRect(0, 0, 310, 250));
     make_label(QStringLiteral("Frequency Range"), QStringLiteral("lblRange"), freq, QRect(10, 26, 120, list_height));
     cbo_dft_ = new QComboBox(freq);
     cbo_dft_->setObjectName(QStringLiteral("cboDft"));
@@ -109,67 +109,18 @@ void MainWindow::build_codes_panel(QWidget* panel)
     cbo_dft_->setCurrentIndex(-1);
     cbo_dft_->setGeometry(135, 24, 150, list_height);
     connect(cbo_dft_, &QComboBox::currentIndexChanged, this, &MainWindow::band_selected);
+    build_frequency_box(freq);
     place_group(freq, Tab::Codes, "Frequency");
     for (QWidget* w : freq->findChildren<QCheckBox*>())
-        w->move(w->x(), 215);
+        w->move(w->x(), 218);
 
-    auto* filter = make_group(QStringLiteral("Filter"), QStringLiteral("fraFilter"), panel, QRect(0, 260, 300, 140));
+    auto* filter = make_group(QStringLiteral("Filter"), QStringLiteral("fraFilter"), panel, QRect(0, 260, 310, 240));
+    build_filter_words(filter);
     place_group(filter, Tab::Codes, "Filter");
+    for (QWidget* w : filter->findChildren<QCheckBox*>())
+        w->move(w->x(), w->y() + 96);
 
-    // The sixteen capcode rows on an inner panel that scrolls in a viewport.
-    picture1_ = new QWidget(panel);
-    picture1_->setObjectName(QStringLiteral("Picture1"));
-    picture1_->setGeometry(310, 30, 640, 420);
-    picture1_->setAutoFillBackground(true);
-    picture2_ = new QWidget(picture1_);
-    picture2_->setObjectName(QStringLiteral("Picture2"));
-    constexpr int pitch = 34;
-    picture2_->setGeometry(0, 0, 640, pitch * 16 + 8);
-    picture2_->setFocusPolicy(Qt::ClickFocus);
-
-    vscroll1_ = new QScrollBar(Qt::Vertical, panel);
-    vscroll1_->setObjectName(QStringLiteral("VScroll1"));
-    vscroll1_->setGeometry(952, 30, 18, 420);
-    connect(vscroll1_, &QScrollBar::valueChanged, this, [this](int v) {
-        picture2_->move(0, -v);
-        picture2_->setFocus();
-    });
-
-    const QStringList headers = {"Capcode", "", "Type", "En", "Pri", "Manual", "Fil"};
-    const int header_x[] = {70, 0, 200, 305, 355, 405, 480};
-    for (int i = 0; i < headers.size(); ++i)
-        if (!headers[i].isEmpty())
-            make_label(headers[i], QStringLiteral("lblHead_%1").arg(i), panel, QRect(310 + header_x[i], 8, 80, 20));
-
-    std::vector<const BoundControl*> row_decls;
-    for (const auto& d : bound_controls())
-        if (d.tab == Tab::Codes && d.group.empty())
-            row_decls.push_back(&d);
-    auto row_control = [&](std::string_view array, int index) -> const BoundControl& {
-        for (const auto* d : row_decls)
-            if (d->array == array && d->index == index)
-                return *d;
-        throw std::logic_error("missing capcode row control");
-    };
-
-    for (int k = 0; k < 16; ++k) {
-        const int y = 4 + k * pitch;
-        auto* label = make_label(QStringLiteral("Cap #%1").arg(k + 1, 2, 10, QLatin1Char('0')),
-                                 QStringLiteral("Label1_%1").arg(k), picture2_, QRect(4, y + 3, 60, 22));
-        label->setToolTip(QStringLiteral("Please input Capcode( 7 Dec digits between 1 and 2031615 )."));
-        auto* addr = new QLineEdit(picture2_);
-        addr->setObjectName(QStringLiteral("txtAddr_%1").arg(k));
-        addr->setMaxLength(10);
-        addr->setGeometry(66, y, 110, 26);
-        make_label(QStringLiteral("Type"), QStringLiteral("Label2_%1").arg(k), picture2_, QRect(182, y + 3, 34, 22));
-        make_bound(row_control("cboCtl", type_index(k)), picture2_)->setGeometry(216, y + 1, 96, list_height);
-        make_bound(row_control("chkCtl", en_index(k)), picture2_)->setGeometry(318, y + 2, 46, check_height);
-        make_bound(row_control("chkCtl", pri_index(k)), picture2_)->setGeometry(366, y + 2, 48, check_height);
-        make_bound(row_control("chkCtl", manual_index(k)), picture2_)->setGeometry(416, y + 2, 72, check_height);
-        make_bound(row_control("chkCtl", fil_index(k)), picture2_)->setGeometry(490, y + 2, 44, check_height);
-        make_label(QStringLiteral("Alert"), QStringLiteral("lblAlert_%1").arg(k), picture2_, QRect(538, y + 3, 36, 22))
-            ->setVisible(false);
-    }
+    build_capcode_rows(panel);
 }
 
 void MainWindow::build_status_panel(QWidget* panel)

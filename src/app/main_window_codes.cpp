@@ -1,0 +1,356 @@
+// The "Freq. & Codes" tab: capcode rows with their pair lists, the frame
+// mask, the frequency box with the synthesizer labels, and the filter words.
+#include "main_window.h"
+#include "tab_background.h"
+
+#include "editors/capcode_filter.h"
+#include "editors/frequency.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace meridia {
+
+namespace {
+constexpr int pitch = 34;
+constexpr int list_height = 24;
+
+QLabel* label(const QString& text, const QString& name, QWidget* parent, QRect g)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(g);
+    return l;
+}
+
+QLineEdit* text_box(const QString& name, QWidget* parent, QRect g, int max_length)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setGeometry(g);
+    e->setMaxLength(max_length);
+    return e;
+}
+} // namespace
+
+// ---- text boxes ------------------------------------------------------------
+
+void MainWindow::watch_text_box(QLineEdit* box, TextBox handlers)
+{
+    text_boxes_.insert(box, std::move(handlers));
+}
+
+void MainWindow::return_focus(QWidget* w)
+{
+    // After the message box has closed and the focus has settled.
+    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+}
+
+void MainWindow::leave_to_background() { picTabBack_->setFocus(Qt::OtherFocusReason); }
+
+// ---- building --------------------------------------------------------------
+
+void MainWindow::build_frequency_box(QGroupBox* box)
+{
+    label(QStringLiteral("Frequency"), QStringLiteral("lblFreqCaption"), box, QRect(10, 60, 120, 24));
+    auto* freq = text_box(QStringLiteral("txtFreq"), box, QRect(135, 58, 90, 26), freq_text_max_length);
+    label(QStringLiteral("00Hz"), QStringLiteral("lblHz"), box, QRect(228, 60, 50, 24));
+    const struct { const char* caption; const char* name; } labels[] = {
+        {"PLL-N:", "lblPLLN"}, {"PLL-R:", "lblPLLR"}, {"INCD:", "lblINCD"}, {"Channel:", "lblCHANNEL"}, {"BFreq:", "lblBfreq"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const int y = 92 + i * 24;
+        label(QString::fromLatin1(labels[i].caption), QStringLiteral("lblCap_%1").arg(labels[i].name), box,
+              QRect(10, y, 70, 22));
+        auto* value = label(QString(), QString::fromLatin1(labels[i].name), box, QRect(85, y, 120, 22));
+        value->setFrameShape(QFrame::Panel);
+        value->setFrameShadow(QFrame::Sunken);
+    }
+    watch_text_box(freq, {[freq] { freq->selectAll(); }, [this] { freq_lost_focus(); }, [this] { freq_key_up(); },
+                          [this](int) { state_.field_error = false; }});
+}
+
+void MainWindow::build_filter_words(QGroupBox* box)
+{
+    for (int j = 0; j < 3; ++j) {
+        const int y = 24 + j * 30;
+        label(QStringLiteral("Filter Match Word %1:").arg(j + 1), QStringLiteral("lblFilter_%1").arg(j), box,
+              QRect(10, y + 2, 128, 24));
+        auto* word = text_box(QStringLiteral("txtFilter_%1").arg(j), box, QRect(138, y, 108, 26), 20);
+        auto* length = label(QString(), QStringLiteral("lblLeng_%1").arg(j), box, QRect(250, y + 2, 56, 24));
+        connect(word, &QLineEdit::textChanged, length,
+                [length](const QString& text) { length->setText(filter_length_caption(text)); });
+        watch_text_box(word, {{}, [this, j] { filter_lost_focus(j); }, {}, {}});
+    }
+}
+
+void MainWindow::build_capcode_rows(QWidget* panel)
+{
+    picture1_ = new QWidget(panel);
+    picture1_->setObjectName(QStringLiteral("Picture1"));
+    picture1_->setGeometry(320, 30, 720, 420);
+    picture1_->setAutoFillBackground(true);
+    picture2_ = new QWidget(picture1_);
+    picture2_->setObjectName(QStringLiteral("Picture2"));
+    picture2_->setGeometry(0, 0, 720, pitch * 16 + 8);
+    picture2_->setFocusPolicy(Qt::ClickFocus);
+
+    vscroll1_ = new QScrollBar(Qt::Vertical, panel);
+    vscroll1_->setObjectName(QStringLiteral("VScroll1"));
+    vscroll1_->setGeometry(1042, 30, 18, 420);
+    vscroll1_->setFocusPolicy(Qt::NoFocus); // the focus belongs to the rows it moves
+    connect(vscroll1_, &QScrollBar::valueChanged, this, [this](int v) {
+        picture2_->move(0, -v);
+        picture2_->setFocus();
+    });
+
+    const struct { const char* text; int x; } headers[] = {
+        {"Capcode", 80}, {"Type", 210}, {"En", 306}, {"Pri", 352}, {"Manual", 400}, {"Fil", 474}, {"Length", 640},
+    };
+    for (const auto& h : headers)
+        label(QString::fromLatin1(h.text), QStringLiteral("lblHead_%1").arg(QString::fromLatin1(h.text)), panel,
+              QRect(320 + h.x, 8, 80, 20));
+
+    auto row_decl = [](std::string_view array, int index) -> const BoundControl& {
+        const BoundControl* d = find_bound(array, index);
+        if (!d)
+            throw std::logic_error("missing capcode row control");
+        return *d;
+    };
+
+    for (int k = 0; k < 16; ++k) {
+        const int y = 4 + k * pitch;
+        label(QStringLiteral("Cap #%1").arg(k + 1, 2, 10, QLatin1Char('0')), QStringLiteral("Label1_%1").arg(k),
+              picture2_, QRect(4, y + 3, 60, 22))
+            ->setToolTip(capcode_short_tooltip);
+        auto* addr = text_box(QStringLiteral("txtAddr_%1").arg(k), picture2_, QRect(66, y, 104, 26), 10);
+        watch_text_box(addr, {[addr] { addr->selectAll(); }, [this, k] { capcode_lost_focus(k); }, {},
+                              [this](int) { state_.field_error = false; }});
+        auto* rule = new QFrame(picture2_); // underline of the row
+        rule->setObjectName(QStringLiteral("Text1_%1").arg(k));
+        rule->setFrameShape(QFrame::HLine);
+        rule->setFrameShadow(QFrame::Sunken);
+        rule->setGeometry(4, y + pitch - 5, 630, 3);
+        label(QStringLiteral("Type"), QStringLiteral("Label2_%1").arg(k), picture2_, QRect(174, y + 3, 34, 22));
+        make_bound(row_decl("cboCtl", type_index(k)), picture2_)->setGeometry(208, y + 1, 96, list_height);
+        make_bound(row_decl("chkCtl", en_index(k)), picture2_)->setGeometry(308, y + 2, 44, 22);
+        make_bound(row_decl("chkCtl", pri_index(k)), picture2_)->setGeometry(354, y + 2, 46, 22);
+        make_bound(row_decl("chkCtl", manual_index(k)), picture2_)->setGeometry(402, y + 2, 70, 22);
+        make_bound(row_decl("chkCtl", fil_index(k)), picture2_)->setGeometry(474, y + 2, 44, 22);
+        label(QStringLiteral("Alert"), QStringLiteral("lblAlert_%1").arg(k), picture2_, QRect(522, y + 3, 36, 22))
+            ->setVisible(false);
+    }
+
+    // Each pair's length: "Long" joins the two rows into one capcode.
+    for (int i = 0; i < 8; ++i) {
+        const int y = 4 + 2 * i * pitch;
+        auto* length = new QComboBox(picture2_);
+        length->setObjectName(QStringLiteral("cboCapLen_%1").arg(i));
+        length->addItems({QStringLiteral("Short"), QStringLiteral("Long")});
+        length->setGeometry(640, y + 1, 72, list_height);
+        connect(length, &QComboBox::currentIndexChanged, this,
+                [this, i](int index) { pair_length_clicked(i, index); });
+        auto* second = new QComboBox(picture2_);
+        second->setObjectName(QStringLiteral("cboCapSht_%1").arg(i));
+        second->addItem(QStringLiteral("Short"));
+        second->setGeometry(640, y + pitch + 1, 72, list_height);
+    }
+
+    label(QStringLiteral("Frame:"), QStringLiteral("lblFrameCaption"), panel, QRect(330, 460, 50, 24));
+    auto* frame = label(QStringLiteral("0000"), QStringLiteral("lblFrame"), panel, QRect(380, 460, 60, 24));
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(QFrame::Sunken);
+    auto* auto1 = new QCheckBox(QStringLiteral("1st Capcode Auto Increase"), panel);
+    auto1->setObjectName(QStringLiteral("optAuto1"));
+    auto1->setToolTip(QStringLiteral("1st capcode always increments by one after writed."));
+    auto1->setGeometry(480, 460, 260, 24);
+    connect(auto1, &QCheckBox::toggled, this, [this](bool on) { state_.batch_mode = on; });
+}
+
+// ---- capcodes --------------------------------------------------------------
+
+void MainWindow::show_capcode_texts()
+{
+    for (int k = 0; k < 16; ++k)
+        control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k))->setText(rows_.text[k]);
+}
+
+void MainWindow::read_dftaddr()
+{
+    rows_.text = meridia::read_dftaddr(state_.table, rows_.long_pair);
+    show_capcode_texts();
+}
+
+void MainWindow::read_CapLen() { apply_pair_view(meridia::read_CapLen(state_.table)); }
+
+void MainWindow::apply_pair_view(const PairLengthView& view)
+{
+    rows_.long_pair = view.long_pair;
+    const bool was_loading = ctl_loading_;
+    ctl_loading_ = true;
+    for (int i = 0; i < 8; ++i) {
+        auto* length = control<QComboBox>(QStringLiteral("cboCapLen_%1").arg(i));
+        QSignalBlocker block(length); // showing the table's pairing changes nothing in it
+        length->setCurrentIndex(view.long_pair[i] ? 1 : 0);
+        control(QStringLiteral("cboCapSht_%1").arg(i))->setVisible(view.row_visible[2 * i + 1]);
+    }
+    for (int k = 0; k < 16; ++k) {
+        const bool visible = view.row_visible[k];
+        for (const QString& name : {QStringLiteral("Label1_%1"), QStringLiteral("txtAddr_%1"),
+                                    QStringLiteral("Text1_%1"), QStringLiteral("Label2_%1")})
+            control(name.arg(k))->setVisible(visible);
+        for (int index : {en_index(k), pri_index(k), manual_index(k)})
+            chk(index)->setVisible(visible);
+        cbo(type_index(k))->setVisible(k == 1 ? view.cap2_type_visible : visible);
+        control(QStringLiteral("Label1_%1").arg(k))->setToolTip(view.tooltip[k]);
+    }
+    ctl_loading_ = was_loading;
+}
+
+void MainWindow::apply_frame(const FrameView& frame)
+{
+    const bool editable = !write_mode();
+    const bool was_loading = ctl_loading_;
+    ctl_loading_ = true;
+    for (int k = 0; k < 16; ++k) {
+        const bool on = frame.row_enabled[k];
+        for (const QString& name : {QStringLiteral("Label1_%1"), QStringLiteral("txtAddr_%1"), QStringLiteral("Label2_%1")})
+            control(name.arg(k))->setEnabled(on && (editable || name.startsWith(QLatin1String("Label"))));
+        cbo(type_index(k))->setEnabled(on && editable);
+        chk(en_index(k))->setEnabled(on && editable);
+        if (!on)
+            chk(en_index(k))->setChecked(false);
+    }
+    control<QLabel>(QStringLiteral("lblFrame"))->setText(frame.caption);
+    ctl_loading_ = was_loading;
+}
+
+void MainWindow::set_frame() { apply_frame(meridia::set_frame(state_.table)); }
+
+void MainWindow::apply_alert_rows(const std::vector<AlertRowVisibility>& rows)
+{
+    for (const auto& r : rows) {
+        if (QWidget* l = control(QStringLiteral("lblAlert_%1").arg(r.row)))
+            l->setVisible(r.visible);
+        if (QWidget* list = control(QStringLiteral("cboMailAlert_%1").arg(r.row)))
+            list->setVisible(r.visible);
+    }
+}
+
+void MainWindow::capcode_lost_focus(int k)
+{
+    auto* box = control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k));
+    const CapcodeEntry entry = enter_capcode(state_.table, rows_, k, box->text(), messages_);
+    show_capcode_texts();
+    if (entry.field_error)
+        state_.field_error = true;
+    if (entry.frame)
+        apply_frame(*entry.frame);
+    if (entry.refocus)
+        return_focus(box);
+}
+
+// The per-row rules that follow the generic store of a row control.
+void MainWindow::capcode_row_clicked(const Bound& b)
+{
+    const int index = b.decl->index;
+    if (b.decl->array == "cboCtl" && index >= 7 && index <= 22) {
+        apply_alert_rows(message_type_clicked(state_.table, rows_.long_pair, index - 7));
+    } else if (b.decl->array == "chkCtl") {
+        if (index >= 10 && index <= 25)
+            apply_frame(en_clicked(state_.table, rows_, index - 10));
+        else if (index >= 50 && index <= 65)
+            priority_clicked(state_.table, rows_.long_pair, index - 50);
+        else if (index >= 70 && index <= 85)
+            manual_clicked(state_.table, rows_.long_pair, index - 70);
+        else if (index == 68) {
+            const FilterToMaildropEffect effect = filter_to_maildrop_clicked(state_.table, rows_.long_pair, messages_);
+            if (effect.cap2_alert_rows) {
+                ctl_loading_ = true;
+                cbo(8)->setCurrentIndex(0); // "Personal", already stored
+                ctl_loading_ = false;
+                apply_alert_rows(*effect.cap2_alert_rows);
+            }
+            cbo(8)->setVisible(effect.cap2_type_visible);
+        }
+    }
+}
+
+void MainWindow::pair_length_clicked(int i, int index)
+{
+    if (index < 0)
+        return;
+    // Commit what is being typed first: the pair change stores the boxes.
+    for (int k = 0; k < 16; ++k)
+        rows_.text[k] = control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k))->text();
+    const PairLengthChange change = change_pair_length(state_.table, rows_, i, index == 1);
+    if (!change.changed)
+        return;
+    apply_pair_view(change.view);
+    show_capcode_texts();
+    reload_controls();
+}
+
+// ---- frequency -------------------------------------------------------------
+
+void MainWindow::read_freq()
+{
+    control<QLineEdit>(QStringLiteral("txtFreq"))->setText(meridia::read_freq(state_.table));
+    const PllLabels pll = read_pll(state_.table);
+    control<QLabel>(QStringLiteral("lblBfreq"))->setText(pll.bfreq);
+    control<QLabel>(QStringLiteral("lblINCD"))->setText(pll.incd);
+    control<QLabel>(QStringLiteral("lblPLLR"))->setText(pll.pllr);
+    control<QLabel>(QStringLiteral("lblCHANNEL"))->setText(pll.channel);
+    control<QLabel>(QStringLiteral("lblPLLN"))->setText(pll.plln);
+}
+
+void MainWindow::freq_key_up()
+{
+    auto* box = control<QLineEdit>(QStringLiteral("txtFreq"));
+    const FreqEntryResult check = check_frequency_text(box->text());
+    if (check.ok)
+        return;
+    messages_.warning(check.message);
+    read_freq();
+    return_focus(box);
+}
+
+void MainWindow::freq_lost_focus()
+{
+    auto* box = control<QLineEdit>(QStringLiteral("txtFreq"));
+    const FreqEntryResult result = enter_frequency(state_.table, cbo_dft_->currentIndex(), box->text());
+    if (!result.ok) {
+        messages_.warning(result.message);
+        state_.field_error = true;
+        return_focus(box);
+        return;
+    }
+    if (box->text().trimmed().isEmpty())
+        state_.field_error = false;
+    read_freq();
+}
+
+// ---- filter words ----------------------------------------------------------
+
+void MainWindow::read_Prio_Word()
+{
+    for (int j = 0; j < 3; ++j) {
+        auto* word = control<QLineEdit>(QStringLiteral("txtFilter_%1").arg(j));
+        word->setText(read_filter_word(state_.table, j));
+        control<QLabel>(QStringLiteral("lblLeng_%1").arg(j))->setText(filter_length_caption(word->text()));
+    }
+}
+
+void MainWindow::filter_lost_focus(int j)
+{
+    store_filter_word(state_.table, j, control<QLineEdit>(QStringLiteral("txtFilter_%1").arg(j))->text());
+}
+
+} // namespace meridia
