@@ -1,5 +1,9 @@
 #include "main_window.h"
 #include "about_box.h"
+#include "codes_page.h"
+#include "music_page.h"
+#include "prompts_page.h"
+#include "status_page.h"
 #include "tab_background.h"
 
 #include "editors/frequency.h"
@@ -17,6 +21,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,11 +139,13 @@ void MainWindow::build_frame()
     lbl_msg_->setObjectName(QStringLiteral("lblMsg"));
     lbl_msg_->setGeometry(10, 664, 700, 26);
 
-    build_codes_panel(panels_[0]);
-    build_status_panel(panels_[1]);
-    build_prompts_panel(panels_[2]);
-    build_source_panel(panels_[3]);
-    build_music_panel(panels_[4]);
+    codes_ = new CodesPage(*this);
+    status_ = new StatusPage(*this);
+    prompts_ = new PromptsPage(*this);
+    music_ = new MusicPage(*this);
+    pages_ = {codes_, status_, prompts_, music_};
+    for (EditorPage* page : pages_)
+        page->build(panels_);
 
     select_tab(Tab::Codes);
 }
@@ -185,10 +192,7 @@ void MainWindow::build_menus()
 
 void MainWindow::start()
 {
-    // Row pitch of the capcode list, from the first two row labels.
-    const auto* l0 = control<QLabel>(QStringLiteral("Label1_0"));
-    const auto* l1 = control<QLabel>(QStringLiteral("Label1_1"));
-    row_pitch_ = l1->y() - l0->y();
+    codes_->setup_scroll();
 
     if (QComboBox* vol = cbo(4)) {
         QSignalBlocker block(vol);
@@ -196,11 +200,6 @@ void MainWindow::start()
         vol->addItems({"1", "2", "3", "4", "5"});
         vol->setCurrentIndex(-1);
     }
-
-    const int inner = row_pitch_ * 16 - picture1_->height();
-    vscroll1_->setMaximum(static_cast<int>((picture2_->height() - picture1_->height()) * 1.3));
-    vscroll1_->setSingleStep(qRound(inner / 20.0));
-    vscroll1_->setPageStep(qRound(inner / 10.0));
 
     state_.app_path = options_.app_path.isEmpty() ? QCoreApplication::applicationDirPath() : options_.app_path;
 
@@ -214,7 +213,7 @@ void MainWindow::start()
 
     state_.field_error = false;
     state_.capcode_invalid = false;
-    read_CapLen();
+    codes_->read_CapLen();
     reload_controls();
     state_.contrast_changed = false;
 
@@ -224,7 +223,6 @@ void MainWindow::start()
         open_table();
         state_.use_current_file = false;
     }
-    started_ = true;
 }
 
 void MainWindow::load_factory_table()
@@ -250,7 +248,7 @@ void MainWindow::load_factory_table()
             w->setVisible(false);
 
     // Selecting the first band applies its preset, as a user's pick would.
-    cbo_dft_->setCurrentIndex(0);
+    codes_->select_first_band();
 }
 
 void MainWindow::record_design_geometry()
@@ -312,7 +310,7 @@ void MainWindow::set_write_mode(bool write)
     if (QWidget* slider = control(QStringLiteral("Slider1")))
         slider->setVisible(!write);
     // The capcode count still limits the rows in "Modify" mode.
-    set_frame();
+    codes_->set_frame();
 }
 
 bool MainWindow::write_mode() const { return write_opt_->isChecked(); }
@@ -397,6 +395,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+// ---- text boxes ------------------------------------------------------------
+
+void MainWindow::watch_text_box(QLineEdit* box, TextBox handlers)
+{
+    text_boxes_.insert(static_cast<QObject*>(box), std::move(handlers));
+}
+
+void MainWindow::return_focus(QWidget* w)
+{
+    // After the message box has closed and the focus has settled.
+    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+}
+
+void MainWindow::leave_to_background() { picTabBack_->setFocus(Qt::OtherFocusReason); }
+
 // ---- table files -----------------------------------------------------------
 
 void MainWindow::open_table()
@@ -428,16 +441,7 @@ void MainWindow::load_file(const QString& path)
     // overwrite a file that was refused.
     state_.table_file = path;
     state_.table = *loaded.table;
-
-    if (const auto band = band_from_table(state_.table)) {
-        chk(3)->setVisible(*band != 0);
-        ctl_loading_ = true;
-        cbo_dft_->setCurrentIndex(*band);
-        ctl_loading_ = false;
-    }
-    // The pairing comes first: the capcode boxes are read under it.
-    read_CapLen();
-    reload_controls();
+    reload_new_table();
     update_caption(path);
 }
 

@@ -2,15 +2,15 @@
 #include "app_state.h"
 #include "core/clock.h"
 #include "core/messages.h"
+#include "editor_page.h"
 #include "editors/bound_fields.h"
-#include "editors/capcode_rows.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <vector>
 
-class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -18,15 +18,19 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QScrollBar;
 
 namespace meridia {
 
 class TabBackground;
+class CodesPage;
+class StatusPage;
+class PromptsPage;
+class MusicPage;
 
 // The editor window: five tabs of table editors, the file and pager menus
 // and the two edit modes. Every control change goes straight into the
-// table; `init_ctl` brings all controls back from it.
+// table; `init_ctl` brings all controls back from it. The editors of the
+// tabs are pages (EditorPage) that use the services below.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -45,6 +49,8 @@ public:
     AppState& state() { return state_; }
     const AppState& state() const { return state_; }
     Messages& messages() { return messages_; }
+    Clock& clock() { return clock_; }
+    const AppOptions& options() const { return options_; }
 
     void set_file_dialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
     // Opens the transfer dialog for `transfer_op`; unset while no link exists.
@@ -64,10 +70,41 @@ public:
     // reports those to the user instead and returns false.
     void init_ctl();
     bool reload_controls();
+    // Reload after the table was replaced as a whole (file, pager read):
+    // the band list and the capcode pairing follow the new table first.
+    bool reload_new_table();
+
+    // While set, the click handlers of bound controls do not write back.
     bool ctl_loading() const { return ctl_loading_; }
+    void set_ctl_loading(bool on) { ctl_loading_ = on; }
 
     template <typename T = QWidget>
     T* control(const QString& name) const { return findChild<T*>(name); }
+    QCheckBox* chk(int index) const;   // chkCtl(index)
+    QComboBox* cbo(int index) const;   // cboCtl(index)
+    int check_value(int index) const;  // Value of chkCtl(index): 0, 1 or 2 (greyed)
+    static void set_check(QCheckBox* box, int value);
+
+    // Services for the pages.
+    QWidget* make_bound(const BoundControl& decl, QWidget* parent);
+    void place_group(QGroupBox* box, Tab tab, std::string_view group);
+
+    // Text boxes validated when they lose the focus, as the pager tools do:
+    // a bad entry is refused with a message and the focus goes back.
+    struct TextBox {
+        std::function<void()> got_focus;
+        std::function<void()> lost_focus;
+        std::function<void()> key_up;
+        std::function<void(int key)> key_press; // before Enter is swallowed
+    };
+    void watch_text_box(QLineEdit* box, TextBox handlers);
+    void return_focus(QWidget* w);
+    void leave_to_background(); // the focus goes to the tab background
+
+    CodesPage& codes() { return *codes_; }
+    StatusPage& status() { return *status_; }
+    PromptsPage& prompts() { return *prompts_; }
+    MusicPage& music() { return *music_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,13 +119,6 @@ private:
 
     void build_frame();
     void build_menus();
-    void build_codes_panel(QWidget* panel);
-    void build_status_panel(QWidget* panel);
-    void build_prompts_panel(QWidget* panel);
-    void build_source_panel(QWidget* panel);
-    void build_music_panel(QWidget* panel);
-    QWidget* make_bound(const BoundControl& decl, QWidget* parent);
-    void place_group(QGroupBox* box, Tab tab, std::string_view group);
 
     void load_factory_table();       // the default-table step of start-up
     void record_design_geometry();
@@ -96,55 +126,12 @@ private:
     void load_file(const QString& path);
     void update_caption(const QString& path);
 
-    // Handlers of the bound controls.
     void bound_check_changed(const Bound& b, int value);
     void bound_list_changed(const Bound& b, int index);
-    void after_check_store(const Bound& b);
-    void after_list_store(const Bound& b);
-    void band_selected(int band);     // cboDft click
-    void apply_band(int band);        // the table rule behind the band list
-
-    // Text boxes validated when they lose the focus, as the pager tools do:
-    // a bad entry is refused with a message and the focus goes back.
-    struct TextBox {
-        std::function<void()> got_focus;
-        std::function<void()> lost_focus;
-        std::function<void()> key_up;
-        std::function<void(int key)> key_press;
-    };
-    void watch_text_box(QLineEdit* box, TextBox handlers);
-    void return_focus(QWidget* w);
-    void leave_to_background();       // Enter in a text box
-
-    // The capcode rows, frequency box and filter words of the first tab.
-    void build_capcode_rows(QWidget* panel);
-    void build_frequency_box(QGroupBox* box);
-    void build_filter_words(QGroupBox* box);
-    void capcode_lost_focus(int k);
-    void capcode_row_clicked(const Bound& b);
-    void pair_length_clicked(int i, int index);
-    void apply_pair_view(const PairLengthView& view);
-    void apply_frame(const FrameView& frame);
-    void apply_alert_rows(const std::vector<AlertRowVisibility>& rows);
-    void show_capcode_texts();
-    void read_CapLen();
-    void read_dftaddr();
-    void set_frame();
-    void read_freq();
-    void freq_key_up();
-    void freq_lost_focus();
-    void read_Prio_Word();
-    void filter_lost_focus(int j);
-
+    void bound_stored(const Bound& b);
     void load_bound(const Bound& b);
     void rebuild_prompt_control_list();
     void apply_loaded_visibility();
-    void load_logo_list();
-
-    int check_value(int index) const;   // Value of chkCtl(index)
-    QCheckBox* chk(int index) const;
-    QComboBox* cbo(int index) const;
-    void set_check(QCheckBox* box, int value);
 
     AppOptions options_;
     Messages& messages_;
@@ -152,25 +139,24 @@ private:
     AppState state_;
     FileDialogs dialogs_;
     bool ctl_loading_ = false;
+    bool validating_ = false;
 
     std::vector<Bound> bound_;
-    CapcodeRows rows_;
     QHash<QObject*, TextBox> text_boxes_;
-    bool validating_ = false;
+    CodesPage* codes_ = nullptr;
+    StatusPage* status_ = nullptr;
+    PromptsPage* prompts_ = nullptr;
+    MusicPage* music_ = nullptr;
+    std::vector<EditorPage*> pages_;
+
     QWidget* central_ = nullptr;
     TabBackground* picTabBack_ = nullptr;
-    QWidget* panels_[5] = {};
+    EditorPage::Panels panels_{};
     QPushButton* tab_buttons_[5] = {};
     QRadioButton* modify_opt_ = nullptr;
     QRadioButton* write_opt_ = nullptr;
     QLabel* lbl_msg_ = nullptr;
-    QComboBox* cbo_dft_ = nullptr;
-    QWidget* picture1_ = nullptr;
-    QWidget* picture2_ = nullptr;
-    QScrollBar* vscroll1_ = nullptr;
-    int row_pitch_ = 0;
     QSize initial_size_;
-    bool started_ = false;
 };
 
 } // namespace meridia

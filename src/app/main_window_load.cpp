@@ -1,9 +1,11 @@
 // Table to controls (init_ctl) and the click handlers of bound controls.
+#include "codes_page.h"
 #include "main_window.h"
+#include "music_page.h"
+#include "prompts_page.h"
+#include "status_page.h"
 
-#include "editors/frequency.h"
 #include "editors/generic_binding.h"
-#include "table/presets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,19 +85,17 @@ void MainWindow::apply_loaded_visibility()
         lamp->setVisible(direct);
 }
 
-void MainWindow::load_logo_list()
+bool MainWindow::reload_new_table()
 {
-    auto* logo = control<QComboBox>(QStringLiteral("cbologo"));
-    const int v = tbl_read_bits(state_.table, 0x3F, 0, 4);
-    if (v == 0)
-        logo->setCurrentIndex(0);
-    else if (v == 2)
-        logo->setCurrentIndex(1);
+    codes_->show_band_of_table();
+    // The pairing comes first: the capcode boxes are read under it.
+    codes_->read_CapLen();
+    return reload_controls();
 }
 
 void MainWindow::init_ctl()
 {
-    read_dftaddr();
+    codes_->read_dftaddr();
     rebuild_prompt_control_list();
 
     ctl_loading_ = true;
@@ -106,18 +106,38 @@ void MainWindow::init_ctl()
 
     // From here the lists' own handlers run as if the user had picked them.
     apply_loaded_visibility();
-    load_logo_list();
+    status_->load_sequential_lockout();
+    prompts_->load_logo();
+    prompts_->load_language();
+    status_->load_contrast();
+    status_->load_person_alert();
+    status_->load_mail_alert_switch();
 
     ctl_loading_ = true;
-    const bool own_melodies = check_value(35) == 1;
-    chk(45)->setVisible(own_melodies);
+    status_->load_menu_switches();
+    music_->load_music_switches();
     chk(46)->setVisible(cbo(2)->currentText() != QLatin1String("Disable"));
-    chk(47)->setVisible(own_melodies);
+    status_->load_out_of_range();
     ctl_loading_ = false;
 
-    read_freq();
-    set_frame();
-    read_Prio_Word();
+    codes_->read_freq();
+    prompts_->read_prompt();
+    prompts_->read_SourcePrompt();
+    codes_->set_frame();
+    status_->read_MailAlert();
+    status_->read_BatLev();
+    status_->read_pass();
+    status_->read_pass1();
+    music_->read_music();
+    music_->read_UserMsc();
+    status_->read_Lamp();
+    status_->read_SetAlarm();
+    codes_->read_Prio_Word();
+    status_->read_RDC();
+
+    music_->load_reminder_row();
+    status_->load_out_of_range_repeat();
+    music_->load_reminder_panel();
 }
 
 // ---- handlers --------------------------------------------------------------
@@ -127,7 +147,7 @@ void MainWindow::bound_check_changed(const Bound& b, int value)
     if (ctl_loading_)
         return;
     store_check(state_.table, b.tag, value);
-    after_check_store(b);
+    bound_stored(b);
 }
 
 void MainWindow::bound_list_changed(const Bound& b, int index)
@@ -135,39 +155,15 @@ void MainWindow::bound_list_changed(const Bound& b, int index)
     if (ctl_loading_ || index < 0)
         return;
     // The reminder list and the logo list store through their own rules.
-    if (b.decl->array != "cboCtl")
-        return;
-    store_list(state_.table, b.tag, index, check_value(43));
-    after_list_store(b);
+    if (b.decl->array == "cboCtl")
+        store_list(state_.table, b.tag, index, check_value(43));
+    bound_stored(b);
 }
 
-void MainWindow::after_check_store(const Bound& b)
+void MainWindow::bound_stored(const Bound& b)
 {
-    capcode_row_clicked(b);
-    if (b.decl->array == "chkSource" && b.tag.kind == FieldKind::ChkSource)
-        if (QWidget* prompt = control(QStringLiteral("txtPrompt_%1").arg(b.decl->index)))
-            prompt->setEnabled(static_cast<QCheckBox*>(b.widget)->checkState() != Qt::Unchecked);
-}
-
-void MainWindow::after_list_store(const Bound& b) { capcode_row_clicked(b); }
-
-void MainWindow::band_selected(int band)
-{
-    // A band set from code (after a load) is shown, not applied.
-    if (ctl_loading_) {
-        ctl_loading_ = false;
-        return;
-    }
-    if (band < 0)
-        return;
-    apply_band(band);
-    reload_controls();
-}
-
-void MainWindow::apply_band(int band)
-{
-    apply_band_preset(state_.table, band);
-    chk(3)->setVisible(band != 0);
+    for (EditorPage* page : pages_)
+        page->bound_stored(*b.decl);
 }
 
 } // namespace meridia

@@ -1,0 +1,63 @@
+#pragma once
+#include "editor_page.h"
+#include "editors/capcode_rows.h"
+
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QScrollBar;
+
+namespace meridia {
+
+// The "Freq. & Codes" tab: band list, frequency box and synthesizer labels,
+// the sixteen capcode rows with their pair lists and the frame mask, and
+// the filter words.
+class CodesPage : public EditorPage {
+    Q_OBJECT
+public:
+    using EditorPage::EditorPage;
+
+    void build(const Panels& panels) override;
+    void bound_stored(const BoundControl& decl) override;
+
+    void setup_scroll();          // start-up: row pitch and the scroll bar's range
+    void select_first_band();     // start-up: the first band, applied as a pick
+    void show_band_of_table();    // after a whole table came in: the band it belongs to
+
+    // Loaders.
+    void read_dftaddr();
+    void read_CapLen();
+    void set_frame();
+    void read_freq();             // with read_pll and read_BaseFreq
+    void read_Prio_Word();        // the filter words
+
+    CapcodeRows& rows() { return rows_; }
+    int row_pitch() const { return row_pitch_; }
+
+private:
+    void build_frequency(QGroupBox* box);
+    void build_filter_words(QGroupBox* box);
+    void build_rows(QWidget* panel);
+
+    void band_selected(int band);
+    void capcode_lost_focus(int k);
+    void pair_length_clicked(int i, int index);
+    void freq_key_up();
+    void freq_lost_focus();
+    void filter_lost_focus(int j);
+
+    void apply_pair_view(const PairLengthView& view);
+    void apply_frame(const FrameView& frame);
+    void apply_alert_rows(const std::vector<AlertRowVisibility>& rows);
+    void show_capcode_texts();
+
+    CapcodeRows rows_;
+    QComboBox* cbo_dft_ = nullptr;
+    QWidget* picture1_ = nullptr;
+    QWidget* picture2_ = nullptr;
+    QScrollBar* vscroll1_ = nullptr;
+    int row_pitch_ = 0;
+};
+
+} // namespace meridia
