@@ -38,10 +38,11 @@ bool QtMessages::ask_yes_no(const QString& text, Icon icon)
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<QString> QtMessages::ask_password(const QString& prompt)
+std::optional<QString> QtMessages::ask_password(const QString& prompt, const QString& caption)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent_, title(), prompt, QLineEdit::Password, {}, &ok);
+    const QString text = QInputDialog::getText(parent_, caption.isEmpty() ? title() : caption, prompt,
+                                               QLineEdit::Password, {}, &ok);
     if (!ok)
         return std::nullopt;
     return text;

@@ -13,7 +13,7 @@ public:
 
     void info(const QString& text, Icon icon = Icon::None) override;
     bool ask_yes_no(const QString& text, Icon icon = Icon::Warning) override;
-    std::optional<QString> ask_password(const QString& prompt) override;
+    std::optional<QString> ask_password(const QString& prompt, const QString& title = {}) override;
 
 private:
     QWidget* parent_;

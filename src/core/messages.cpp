@@ -13,8 +13,9 @@ bool RecordingMessages::ask_yes_no(const QString& text, Icon icon)
     return yes_answers.isEmpty() ? false : yes_answers.takeFirst();
 }
 
-std::optional<QString> RecordingMessages::ask_password(const QString& prompt)
+std::optional<QString> RecordingMessages::ask_password(const QString& prompt, const QString& title)
 {
+    Q_UNUSED(title);
     log.append({QStringLiteral("password"), prompt, Icon::None});
     return password_answers.isEmpty() ? std::nullopt : password_answers.takeFirst();
 }

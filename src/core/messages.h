@@ -18,8 +18,9 @@ public:
     void error(const QString& text) { info(text, Icon::Critical); }
     // Yes/No question; true means Yes.
     virtual bool ask_yes_no(const QString& text, Icon icon = Icon::Warning) = 0;
-    // Masked text prompt; nullopt when the user cancels.
-    virtual std::optional<QString> ask_password(const QString& prompt) = 0;
+    // Masked text prompt (every character shows as "*"); nullopt when the
+    // user cancels.
+    virtual std::optional<QString> ask_password(const QString& prompt, const QString& title = {}) = 0;
 };
 
 // Records every text and answers from a script: the test double.
@@ -33,7 +34,7 @@ public:
 
     void info(const QString& text, Icon icon = Icon::None) override;
     bool ask_yes_no(const QString& text, Icon icon = Icon::Warning) override;
-    std::optional<QString> ask_password(const QString& prompt) override;
+    std::optional<QString> ask_password(const QString& prompt, const QString& title = {}) override;
 
     QStringList texts() const;
     QString last() const { return log.isEmpty() ? QString() : log.last().text; }

@@ -1,0 +1,81 @@
+#pragma once
+#include "pager_link.h"
+#include "core/messages.h"
+#include "table/pager_table.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace meridia {
+
+// The checksum the pager keeps over its prompt texts (0x100-0x343), stored
+// high byte at 0xFF9 and low byte at 0xFFA.
+inline constexpr int checksum_first = 0x100;
+inline constexpr int checksum_last = 0x343;
+uint16_t table_checksum(const uint8_t* table_bytes);
+uint16_t table_checksum(const PagerTable& t);
+
+// What the pager's model text says about it.
+enum class PagerIdentity { Ok, Empty, ModelMismatch, VersionUnreadable, VersionTooOld };
+struct IdentityCheck {
+    PagerIdentity finding = PagerIdentity::Ok;
+    QString text; // the model text as read (when printable)
+};
+IdentityCheck check_identity(const std::array<uint8_t, 12>& model_bytes);
+
+// The firmware version record 0x7FA-0x7FD: v, v^0xAA, v^0x55, v^0x17.
+// The message "Check Firmware" shows for it.
+QString firmware_message(const std::array<uint8_t, 4>& record);
+
+// The switches a user sets on the command line: a guarded write checks the
+// pager's identity first and keeps its own contrast; with the password
+// check as well, transfers ask for the pager's password first.
+struct TransferOptions {
+    bool pager_guard = false;
+    bool password_check = false;
+};
+
+// The whole-table transfers: write (with the version record, checksum and
+// update flag), read (identity check, checksum check, then the table is
+// replaced), verify, and the firmware query. They speak to the user only
+// through `messages` and never touch a widget.
+class Transfers {
+public:
+    Transfers(PagerLink& link, PagerTable& table, Messages& messages, TransferOptions options = {});
+
+    // The read replaced the table: the editors reload from it.
+    std::function<void()> table_replaced;
+    // A guarded write took the pager's contrast into the table.
+    std::function<void()> contrast_taken;
+
+    // Contrast the editors last loaded, and whether the user has moved the
+    // slider since (then a guarded write keeps the table's contrast).
+    int contrast_baseline = 0;
+    bool contrast_changed = false;
+
+    bool transfer_failed = false;
+    void set_progress(ProgressSink* sink);
+
+    void tbl_writeall(int strt, int stp);
+    void tbl_readall(int strt, int stp);
+    // `transfer_op` 2 (a verify on its own) asks for the password; after a
+    // write it has been asked already.
+    void verify(int strt, int stp, int transfer_op);
+    void check_firmware();
+
+private:
+    bool identity_step(bool for_write);
+    bool password_step();
+    std::optional<std::vector<uint8_t>> read_bytes(int start, int end);
+    void progress(int maximum, int position, ProgressSink::Colour colour, const QString& status);
+
+    PagerLink& link_;
+    PagerTable& table_;
+    Messages& messages_;
+    TransferOptions options_;
+    ProgressSink* progress_ = nullptr;
+};
+
+} // namespace meridia
