@@ -305,6 +305,15 @@ void CodesPage::pair_length_clicked(int i, int index)
     w_.reload_controls();
 }
 
+void CodesPage::increase_capcode(int index)
+{
+    for (int k = 0; k < 16; ++k)
+        rows_.text[k] = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k))->text();
+    if (const auto frame = set_capcode(state().table, rows_, index, messages()))
+        apply_frame(*frame);
+    read_dftaddr();
+}
+
 // ---- frequency -------------------------------------------------------------
 
 void CodesPage::select_first_band() { cbo_dft_->setCurrentIndex(0); }

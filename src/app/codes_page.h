@@ -32,6 +32,10 @@ public:
     void read_freq();             // with read_pll and read_BaseFreq
     void read_Prio_Word();        // the filter words
 
+    // Batch mode: the capcode of row `index` goes up by one after a pager
+    // has been written and verified.
+    void increase_capcode(int index);
+
     CapcodeRows& rows() { return rows_; }
     int row_pitch() const { return row_pitch_; }
 

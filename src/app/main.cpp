@@ -1,3 +1,4 @@
+#include "link_controller.h"
 #include "main_window.h"
 #include "qt_messages.h"
 
@@ -32,6 +33,8 @@ int main(int argc, char* argv[])
     meridia::RealClock clock;
     meridia::MainWindow window(options, messages, clock);
     messages.set_parent(&window);
+    auto* link = new meridia::LinkController(window, options.simulate);
+    window.attach_link(link);
     window.start();
     window.show();
     return app.exec();

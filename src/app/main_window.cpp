@@ -1,6 +1,7 @@
 #include "main_window.h"
 #include "about_box.h"
 #include "codes_page.h"
+#include "link_controller.h"
 #include "music_page.h"
 #include "prompts_page.h"
 #include "status_page.h"
@@ -188,6 +189,10 @@ void MainWindow::build_menus()
     add(help, "mnuAbout", QStringLiteral("About"), {}, &MainWindow::show_about);
     QAction* firmware = add(help, "mnuFirmware", QStringLiteral("Check Firmware"), {}, nullptr);
     firmware->setEnabled(false);
+    connect(firmware, &QAction::triggered, this, [this] {
+        if (link_)
+            link_->check_firmware();
+    });
 }
 
 void MainWindow::start()
@@ -204,6 +209,14 @@ void MainWindow::start()
     state_.app_path = options_.app_path.isEmpty() ? QCoreApplication::applicationDirPath() : options_.app_path;
 
     load_factory_table();
+
+    // One attempt to find the programmer board; not finding it does not
+    // stop the start-up, the board watch keeps looking.
+    if (link_) {
+        if (!open_transfer_dialog)
+            open_transfer_dialog = [this] { link_->run_transfer_dialog(); };
+        link_->connect_at_startup();
+    }
 
     initial_size_ = central_->size();
     record_design_geometry();
@@ -317,15 +330,18 @@ bool MainWindow::write_mode() const { return write_opt_->isChecked(); }
 
 void MainWindow::transfer_command(int op)
 {
+    // The board watch stays off while the dialog talks to the board.
+    if (link_)
+        link_->set_watch_enabled(false);
     picTabBack_->setFocus(Qt::OtherFocusReason);
     state_.transfer_op = op;
     QCoreApplication::processEvents();
-    if (state_.field_error) {
+    if (state_.field_error)
         state_.field_error = false;
-        return;
-    }
-    if (open_transfer_dialog)
+    else if (open_transfer_dialog)
         open_transfer_dialog();
+    if (link_)
+        link_->set_watch_enabled(true);
 }
 
 void MainWindow::show_about()
@@ -391,7 +407,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The programmer board is released by the link when one is attached.
+    if (link_ && state_.link_mode == QLatin1String("USB"))
+        link_->release();
     event->accept();
 }
 

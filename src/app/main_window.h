@@ -26,6 +26,7 @@ class CodesPage;
 class StatusPage;
 class PromptsPage;
 class MusicPage;
+class LinkController;
 
 // The editor window: five tabs of table editors, the file and pager menus
 // and the two edit modes. Every control change goes straight into the
@@ -53,7 +54,11 @@ public:
     const AppOptions& options() const { return options_; }
 
     void set_file_dialogs(FileDialogs dialogs) { dialogs_ = std::move(dialogs); }
-    // Opens the transfer dialog for `transfer_op`; unset while no link exists.
+    // The programmer link: attached before start(), or none (then the
+    // "Pager" menu stays off).
+    void attach_link(LinkController* link) { link_ = link; }
+    LinkController* link() { return link_; }
+    // Opens the transfer dialog for `transfer_op`; by default the link's.
     std::function<void()> open_transfer_dialog;
 
     // Commands of the menus and buttons.
@@ -148,6 +153,7 @@ private:
     PromptsPage* prompts_ = nullptr;
     MusicPage* music_ = nullptr;
     std::vector<EditorPage*> pages_;
+    LinkController* link_ = nullptr;
 
     QWidget* central_ = nullptr;
     TabBackground* picTabBack_ = nullptr;

@@ -1,0 +1,60 @@
+#pragma once
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace meridia {
+
+class DeviceMap;
+class MainWindow;
+class Transfers;
+class UsbLink;
+class UsbPagerLink;
+class VirtualBoard;
+struct LinkStatus;
+
+// The window's side of the programmer link: the board found at start-up,
+// the board watch (`Timer1`, once a second) with its status line and
+// "Pager" menu, the transfer dialog, "Check Firmware" and the release at
+// exit. With `simulate` a virtual board is plugged into the device map.
+class TransferDialog;
+
+class LinkController : public QObject {
+    Q_OBJECT
+public:
+    LinkController(MainWindow& window, bool simulate);
+    ~LinkController() override;
+
+    void connect_at_startup();
+    void board_watch_tick();          // Timer1
+    void set_watch_enabled(bool on);
+    void run_transfer_dialog();       // for the window's transfer_op
+    void check_firmware();
+    void release();
+
+    // How the dialog is shown: modally by default; tests drive it directly.
+    std::function<void(TransferDialog&)> show_dialog;
+
+    VirtualBoard* virtual_board() { return board_.get(); }
+    UsbLink& link() { return *link_; }
+    Transfers& transfers() { return *transfers_; }
+    QTimer* timer() { return timer1_; }
+
+private:
+    void show_status(const LinkStatus& status);
+    void before_transfer();
+    void after_transfer();
+
+    MainWindow& window_;
+    std::unique_ptr<VirtualBoard> board_;
+    std::unique_ptr<DeviceMap> map_;
+    std::unique_ptr<UsbLink> link_;
+    std::unique_ptr<UsbPagerLink> pager_link_;
+    std::unique_ptr<Transfers> transfers_;
+    QTimer* timer1_;
+    bool ticking_ = false;
+};
+
+} // namespace meridia

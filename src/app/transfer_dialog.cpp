@@ -1,0 +1,131 @@
+#include "transfer_dialog.h"
+#include "codes_page.h"
+#include "main_window.h"
+
+#include "link/transfers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace meridia {
+
+TransferDialog::TransferDialog(MainWindow& window, Transfers& transfers)
+    : QDialog(&window), window_(window), transfers_(transfers)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Pager Program"));
+    setFixedSize(460, 150);
+
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QStringLiteral("PB1"));
+    bar_->setGeometry(16, 16, 428, 24);
+    bar_->setTextVisible(false);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("Label1"));
+    status_->setGeometry(16, 48, 428, 22);
+
+    auto1_ = new QLabel(QStringLiteral(" 1st capcode : "), this);
+    auto1_->setObjectName(QStringLiteral("lblAuto1"));
+    auto1_->setGeometry(16, 76, 300, 22);
+    auto1_->setVisible(false);
+
+    write_ = new QPushButton(QStringLiteral("Write"), this);
+    write_->setObjectName(QStringLiteral("cmdWrite"));
+    write_->setGeometry(248, 108, 90, 28);
+    write_->setVisible(false);
+    connect(write_, &QPushButton::clicked, this, &TransferDialog::batch_write);
+
+    exit_ = new QPushButton(QStringLiteral("Exit"), this);
+    exit_->setObjectName(QStringLiteral("cmdExit"));
+    exit_->setGeometry(354, 108, 90, 28);
+    exit_->setVisible(false);
+    connect(exit_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TransferDialog::setup(int maximum, int position, Colour colour, const QString& status)
+{
+    bar_->setMaximum(std::max(1, maximum));
+    set_position(position);
+    QPalette p = bar_->palette();
+    p.setColor(QPalette::Highlight, colour == Colour::Purple ? QColor(128, 0, 128) : palette().color(QPalette::Highlight));
+    bar_->setPalette(p);
+    status_->setText(status);
+    QCoreApplication::processEvents(); // let the dialog show it before the first block goes out
+}
+
+void TransferDialog::set_position(int position)
+{
+    // The position runs one block past the maximum at the end.
+    bar_->setValue(std::clamp(position, bar_->minimum(), bar_->maximum()));
+}
+
+int TransferDialog::exec()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (!activate())
+            accept();
+    });
+    return QDialog::exec();
+}
+
+bool TransferDialog::activate()
+{
+    AppState& s = window_.state();
+    switch (s.transfer_op) {
+    case 0:
+        transfers_.tbl_readall(0, PagerTable::last_index);
+        return false;
+    case 2:
+        transfers_.verify(0, PagerTable::last_index, 2);
+        return false;
+    default:
+        break;
+    }
+    if (!window_.options().pager_guard && !window_.write_mode()) {
+        window_.messages().warning(QStringLiteral("Modify Mode can not write! Please check!"));
+        return false;
+    }
+    auto1_->setVisible(s.batch_mode);
+    if (s.batch_mode) {
+        write_->setVisible(true);
+        exit_->setVisible(true);
+        return true;
+    }
+    transfers_.tbl_writeall(0, PagerTable::last_index);
+    if (!transfers_.transfer_failed)
+        transfers_.verify(0, PagerTable::last_index, 1);
+    finish_transfer();
+    return false;
+}
+
+void TransferDialog::batch_write()
+{
+    write_->setEnabled(false);
+    exit_->setEnabled(false);
+    window_.setEnabled(false);
+    auto1_->setText(QStringLiteral(" 1st capcode : ") + window_.control<QLineEdit>(QStringLiteral("txtAddr_0"))->text());
+
+    transfers_.tbl_writeall(0, PagerTable::last_index);
+    if (!transfers_.transfer_failed)
+        transfers_.verify(0, PagerTable::last_index, 1);
+    finish_transfer();
+    if (!transfers_.transfer_failed && window_.state().batch_mode)
+        window_.codes().increase_capcode(0);
+
+    write_->setEnabled(true);
+    exit_->setEnabled(true);
+    bar_->setValue(0);
+    status_->clear();
+    window_.setEnabled(true);
+}
+
+// The write put the version record, checksum and update flag into the
+// table: the editors show the table as it now stands.
+void TransferDialog::finish_transfer() { window_.reload_controls(); }
+
+} // namespace meridia

@@ -1,0 +1,46 @@
+#pragma once
+#include "link/progress_sink.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace meridia {
+
+class MainWindow;
+class Transfers;
+
+// "Pager Program": the modal dialog a transfer runs in. It shows the
+// progress of the block transfers and, in batch mode, stays open with its
+// "Write" and "Exit" buttons for one pager after another.
+class TransferDialog : public QDialog, public ProgressSink {
+    Q_OBJECT
+public:
+    TransferDialog(MainWindow& window, Transfers& transfers);
+
+    // What opening the dialog does for the window's `transfer_op`; returns
+    // true when the dialog stays open for batch presses.
+    bool activate();
+    // One press of "Write" in batch mode: write, verify, next capcode.
+    void batch_write();
+
+    void setup(int maximum, int position, Colour colour, const QString& status) override;
+    void set_position(int position) override;
+
+    int exec() override;
+
+private:
+    void finish_transfer();
+
+    MainWindow& window_;
+    Transfers& transfers_;
+    QProgressBar* bar_;
+    QLabel* status_;
+    QLabel* auto1_;
+    QPushButton* write_;
+    QPushButton* exit_;
+};
+
+} // namespace meridia

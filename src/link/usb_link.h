@@ -1,0 +1,125 @@
+#pragma once
+#include "board_frame.h"
+#include "core/clock.h"
+#include "core/messages.h"
+#include "device_map.h"
+#include "port_factory.h"
+#include "progress_sink.h"
+#include "serial_port.h"
+#include "table/pager_table.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace meridia {
+
+// What the main window shows about the programmer board: the caption and
+// text colour of `lblMsg`, and whether the "Pager" menu is enabled.
+struct LinkStatus {
+    bool connected = false;
+    QString text;
+    uint32_t text_rgb = 0; // 0x000000 black, 0xFF0000 red
+    bool pager_menu_enabled = false;
+
+    static LinkStatus of(bool connected);
+    bool operator==(const LinkStatus&) const = default;
+};
+
+inline constexpr auto status_connected_text = "  The Programmed Board Connect !";
+inline constexpr auto status_disconnected_text = "  The Programmed Board Disconnect !";
+
+// The USB programmer board: finding it among the serial ports, starting and
+// releasing it, watching that it stays attached, and the acknowledged block
+// reads and writes every transfer is made of. The port is open only inside
+// one operation and closed at its end, whatever the outcome. Every wait
+// goes through the clock and every message through `messages`.
+class UsbLink {
+public:
+    UsbLink(PortFactory factory, DeviceMap& map, Clock& clock, Messages& messages);
+    ~UsbLink();
+    UsbLink(const UsbLink&) = delete;
+    UsbLink& operator=(const UsbLink&) = delete;
+
+    // Probes the map's ports in order and starts the board on the first
+    // that answers; sets `com_port` (-1 when none does).
+    bool usb_connect();
+    // The start-up attempt: `usb_connect` with `startup_connect` set, which
+    // keeps the board watch off meanwhile and reports a board that is not
+    // found.
+    bool connect_at_startup();
+    // Opens the map's port with that COM number at 9600 8N1.
+    bool usb_open_port(int port);
+    // Start command (with `parameter`) or release command, acknowledged
+    // within 500 ms + 500 ms; "Programmer Initial Error !" otherwise.
+    // `com_port` is left as it was either way.
+    bool usb_board_cmd(uint8_t parameter, bool release);
+    // Reads `start` to `end` (inclusive) into `read_buf`. Throws TableError
+    // for a range outside the table, before anything is sent.
+    bool usb_read_range(int start, int end, int block_size = frame::max_block);
+    // Writes `source` bytes `start` to `end` into the pager, each block
+    // acknowledged before the next. Throws TableError as the read does.
+    bool usb_write_range(const PagerTable& source, int start, int end, int block_size = frame::max_block);
+
+    // One tick of the board watch (every 1000 ms while no transfer runs and
+    // no tick is running): reprobes when a port has appeared while no board
+    // is known, else checks that the board's port is still in the map.
+    LinkStatus board_watch();
+    // Releases the board when one is known; the program then ends.
+    void release_at_exit();
+
+    // A wait that lets the window run meanwhile.
+    void delay_ms(int64_t ms) { clock_.wait_ms(ms); }
+
+    int com_port() const { return com_port_; }
+    int known_port_count() const { return known_port_count_; }
+    bool startup_connect() const { return startup_connect_; }
+    void set_startup_connect(bool on) { startup_connect_ = on; }
+    // Indexed by table address, 0 to the last read's end; zero where the
+    // last read did not get to.
+    const std::vector<uint8_t>& read_buf() const { return read_buf_; }
+    bool port_open() const;
+    // Why ports could not be opened during the last connect attempt, one
+    // human sentence each (a missing group membership, a port in use).
+    const QStringList& open_problems() const { return open_problems_; }
+
+    // Switches the board watch's timer; the start-up connect turns it off
+    // while it runs.
+    std::function<void(bool enabled)> set_watch_enabled;
+    // Shows the connection status; called by the board watch and when the
+    // board's port is lost in the middle of a transfer.
+    std::function<void(const LinkStatus&)> show_status;
+    // The transfer dialog's progress display; none when null.
+    ProgressSink* progress = nullptr;
+
+private:
+    enum class Wait { Ready, TimedOut, Failed };
+    enum class Op { Read, Write };
+
+    Wait wait_for_magic(int64_t ms);
+    Wait wait_for_bytes(int count, int64_t ms);
+    bool probe();
+    int close_port();
+    bool port_lost(Op op);
+    bool open_for_range();
+    void watch(bool enabled);
+    void show(const LinkStatus& status);
+    static void check_range(int start, int end);
+
+    PortFactory factory_;
+    DeviceMap& map_;
+    Clock& clock_;
+    Messages& messages_;
+    std::unique_ptr<SerialPort> port_;
+
+    int com_port_ = -1;
+    int known_port_count_ = 0;
+    bool startup_connect_ = false;
+    std::vector<uint8_t> read_buf_;
+    QStringList open_problems_;
+};
+
+} // namespace meridia

@@ -1,0 +1,118 @@
+#pragma once
+// A bench for the USB link: virtual boards on numbered ports of a device
+// map the test controls, on virtual time, with recorded messages, status
+// and progress.
+#include "core/clock.h"
+#include "core/messages.h"
+#include "link/device_map.h"
+#include "link/progress_sink.h"
+#include "link/usb_link.h"
+#include "link/virtual_serial_port.h"
+#include "sim/virtual_board.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace meridia::test {
+
+// A port of the bench: listed while its board is attached, or always when
+// `listed` says so (a port that stays in the map but cannot be opened).
+struct BenchPort {
+    QString device;
+    QString port; // device map data, "COM3"
+    std::unique_ptr<VirtualBoard> board;
+    bool always_listed = false;
+};
+
+class BenchMap : public DeviceMap {
+public:
+    explicit BenchMap(const std::vector<BenchPort>& ports) : ports_(ports) {}
+    QList<DeviceMapEntry> entries() override
+    {
+        QList<DeviceMapEntry> list;
+        for (const auto& p : ports_)
+            if (p.always_listed || p.board->attached())
+                list.append({p.device, p.port});
+        return list;
+    }
+
+private:
+    const std::vector<BenchPort>& ports_;
+};
+
+struct RecordedProgress : ProgressSink {
+    struct Setup {
+        int maximum, position;
+        Colour colour;
+        QString status;
+    };
+    QList<Setup> setups;
+    QList<int> positions;
+    void setup(int maximum, int position, Colour colour, const QString& status) override
+    {
+        setups.append({maximum, position, colour, status});
+    }
+    void set_position(int position) override { positions.append(position); }
+};
+
+struct Bench {
+    VirtualClock clock;
+    RecordingMessages messages;
+    std::vector<BenchPort> ports;
+    BenchMap map{ports};
+    RecordedProgress progress;
+    QList<bool> watch_switches;
+    QList<LinkStatus> statuses;
+    int ports_made = 0;
+    UsbLink link;
+
+    Bench()
+        : link(
+              [this](const QString& device) -> std::unique_ptr<SerialPort> {
+                  for (auto& p : ports) {
+                      if (p.device == device) {
+                          ++ports_made;
+                          return std::make_unique<VirtualSerialPort>(*p.board, clock, device);
+                      }
+                  }
+                  return nullptr;
+              },
+              map, clock, messages)
+    {
+        link.progress = &progress;
+        link.set_watch_enabled = [this](bool on) { watch_switches.append(on); };
+        link.show_status = [this](const LinkStatus& s) { statuses.append(s); };
+    }
+
+    VirtualBoard& add_board(const QString& port, const QString& device = {})
+    {
+        ports.push_back({device.isEmpty() ? QStringLiteral("/dev/tty") + port : device, port,
+                         std::make_unique<VirtualBoard>(), false});
+        return *ports.back().board;
+    }
+
+    // Some other serial device: it never answers a probe.
+    VirtualBoard& add_silent_port(const QString& port)
+    {
+        VirtualBoard& b = add_board(port);
+        b.add_fault({.kind = FaultKind::NoAnswer});
+        return b;
+    }
+
+    bool connect()
+    {
+        const bool ok = link.usb_connect();
+        messages.clear();
+        statuses.clear();
+        return ok;
+    }
+};
+
+inline QByteArray bytes_of(const std::vector<uint8_t>& v)
+{
+    return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+} // namespace meridia::test
