@@ -64,9 +64,11 @@ public:
     // acknowledged before the next. Throws TableError as the read does.
     bool usb_write_range(const PagerTable& source, int start, int end, int block_size = frame::max_block);
 
-    // One tick of the board watch (every 1000 ms while no transfer runs and
-    // no tick is running): reprobes when a port has appeared while no board
-    // is known, else checks that the board's port is still in the map.
+    // One tick of the board watch (every 1000 ms while no transfer runs).
+    // The caller keeps its timer off meanwhile: a reprobe waits with the
+    // window running. Reprobes when a port has appeared while no board is
+    // known, else checks that the board's port is still in the map. Shows
+    // and returns the status.
     LinkStatus board_watch();
     // Releases the board when one is known; the program then ends.
     void release_at_exit();

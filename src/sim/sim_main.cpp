@@ -1,7 +1,7 @@
 // meridia-sim: the virtual programmer board with a pager on it, served on
 // a pseudo-terminal. The first line on standard output is the path to open
 // (meridia-pro --port PATH, or any serial terminal).
-#include "fault_spec.h"
+#include "fault_text.h"
 #include "pager_memory.h"
 #include "pty_server.h"
 #include "virtual_board.h"
@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Wait MS before every reply."),
                                    QStringLiteral("MS"), QStringLiteral("0"));
     const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Add a fault (repeatable)."),
-                                   QStringLiteral("SPEC"));
+                                   QStringLiteral("FAULT"));
     const QCommandLineOption memory(QStringLiteral("memory"),
                                     QStringLiteral("Load the pager memory from a 4096-byte table file."),
                                     QStringLiteral("FILE"));
@@ -88,9 +88,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     board.set_reply_delay_ms(delay_ms);
-    for (const QString& spec : parser.values(fault)) {
+    for (const QString& text : parser.values(fault)) {
         std::string error;
-        const auto parsed = parse_fault(spec.toStdString(), &error);
+        const auto parsed = parse_fault(text.toStdString(), &error);
         if (!parsed) {
             std::fprintf(stderr, "meridia-sim: %s\n", error.c_str());
             return 2;

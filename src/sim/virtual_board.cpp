@@ -235,7 +235,7 @@ void VirtualBoard::handle(const std::vector<uint8_t>& frame, int64_t at_us)
     if (has(FaultKind::BadChecksum))
         reply.back() ^= 0x01;
     if (lose > 0) {
-        const std::size_t from = reply.size() / 2;
+        const std::size_t from = std::min(reply.size(), std::max(reply.size() / 2, header_size));
         const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(lose), reply.size() - from);
         reply.erase(reply.begin() + static_cast<std::ptrdiff_t>(from),
                     reply.begin() + static_cast<std::ptrdiff_t>(from + count));

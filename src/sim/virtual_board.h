@@ -26,7 +26,7 @@ struct BoardRequest {
 // Ways the board can misbehave, each aimed at some requests.
 enum class FaultKind {
     NoAnswer,      // the request is ignored: nothing done, nothing sent
-    LoseBytes,     // `count` bytes vanish from the middle of the reply
+    LoseBytes,     // `count` bytes vanish from the reply, after its header
     Noise,         // `count` bytes of line noise go out ahead of the reply
     BadChecksum,   // the reply's last byte is off by one bit
     PlainChecksum, // generation-6 replies carry the plain sum, not the sum minus 3

@@ -110,6 +110,31 @@ struct Bench {
     }
 };
 
+using Blocks = QList<std::pair<int, int>>; // (address, count) of each block request
+
+inline Blocks blocks_of(const VirtualBoard& b, RequestKind kind)
+{
+    Blocks out;
+    for (const auto& r : b.requests())
+        if (r.kind == kind)
+            out.append({r.address, r.count});
+    return out;
+}
+
+inline int count_of(const VirtualBoard& b, RequestKind kind)
+{
+    return int(blocks_of(b, kind).size());
+}
+
+// A table unlike the pager's factory contents, so every block shows.
+inline PagerTable pattern_table()
+{
+    PagerTable t;
+    for (int a = 0; a < PagerTable::size; ++a)
+        t.set(a, uint8_t((a * 7 + (a >> 8)) & 0xFF));
+    return t;
+}
+
 inline QByteArray bytes_of(const std::vector<uint8_t>& v)
 {
     return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));

@@ -1,15 +1,17 @@
-#include "sim/fault_spec.h"
+#include "sim/fault_text.h"
 #include "sim/pager_memory.h"
-#include "sim/pty_server.h"
 #include "sim/virtual_board.h"
 #include "table/factory.h"
 
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include "sim/pty_server.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
+#endif
 
 using namespace meridia;
 
@@ -75,8 +77,8 @@ private slots:
     void replies_take_line_time();
     void faults_data();
     void faults();
-    void bad_fault_specs_data();
-    void bad_fault_specs();
+    void bad_fault_texts_data();
+    void bad_fault_texts();
     void port_open_close_flush_and_unplug();
     void fresh_pager_memory_passes_the_pager_checks();
     void pty_server_answers_on_the_slave();
@@ -145,10 +147,12 @@ void TestVirtualBoard::replies_take_line_time()
     // first on the line, and so does its reply.
     const int64_t t0 = 100'000;
     send(board, request("365204 000000 80") + request("365204 000080 80"), t0);
+    // (Byte times are whole microseconds, so allow for a few of rounding.)
     const int64_t first_done = t0 + byte_time(19 + 143);
-    QCOMPARE(board.host_waiting(first_done), std::size_t(143));
-    QCOMPARE(board.host_waiting(first_done + byte_time(143) - 1), std::size_t(285));
-    QCOMPARE(board.host_waiting(first_done + byte_time(143)), std::size_t(286));
+    QCOMPARE(board.host_waiting(first_done - 3), std::size_t(142));
+    QCOMPARE(board.host_waiting(first_done + 3), std::size_t(143));
+    QCOMPARE(board.host_waiting(first_done + byte_time(143) - 3), std::size_t(285));
+    QCOMPARE(board.host_waiting(first_done + byte_time(143) + 3), std::size_t(286));
     receive(board);
 
     // A reply delay adds to the line time; unpaced, only the delay is left.
@@ -217,9 +221,9 @@ void TestVirtualBoard::faults()
     QCOMPARE(board.attached(), !fault.startsWith("unplug"));
 }
 
-void TestVirtualBoard::bad_fault_specs_data()
+void TestVirtualBoard::bad_fault_texts_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("text");
     QTest::newRow("unknown kind") << "explode";
     QTest::newRow("unknown request") << "slow:on=erase";
     QTest::newRow("not a number") << "slow:ms=fast";
@@ -228,11 +232,11 @@ void TestVirtualBoard::bad_fault_specs_data()
     QTest::newRow("empty") << "";
 }
 
-void TestVirtualBoard::bad_fault_specs()
+void TestVirtualBoard::bad_fault_texts()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, text);
     std::string error;
-    QVERIFY(!parse_fault(spec.toStdString(), &error));
+    QVERIFY(!parse_fault(text.toStdString(), &error));
     QVERIFY(!error.empty());
 }
 
@@ -291,6 +295,9 @@ void TestVirtualBoard::fresh_pager_memory_passes_the_pager_checks()
 
 void TestVirtualBoard::pty_server_answers_on_the_slave()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("pseudo-terminals are a Unix matter");
+#else
     VirtualBoard board;
     PtyBoardServer server(board, false);
     std::string error;
@@ -317,6 +324,7 @@ void TestVirtualBoard::pty_server_answers_on_the_slave()
     serving.join();
     QCOMPARE(classify(reply, 0), QStringLiteral("ok"));
     QCOMPARE(int(board.requests().size()), 1);
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestVirtualBoard)

@@ -1,4 +1,4 @@
-#include "fault_spec.h"
+#include "fault_text.h"
 
 #include <charconv>
 #include <utility>
@@ -36,13 +36,13 @@ bool parse_count(std::string_view text, int64_t& out)
 
 } // namespace
 
-std::optional<BoardFault> parse_fault(std::string_view spec, std::string* error)
+std::optional<BoardFault> parse_fault(std::string_view text, std::string* error)
 {
     BoardFault fault;
     bool first = true;
     while (true) {
-        const std::size_t colon = spec.find(':');
-        const std::string_view part = spec.substr(0, colon);
+        const std::size_t colon = text.find(':');
+        const std::string_view part = text.substr(0, colon);
         if (first) {
             bool known = false;
             for (const auto& [name, kind] : kinds) {
@@ -89,7 +89,7 @@ std::optional<BoardFault> parse_fault(std::string_view spec, std::string* error)
         }
         if (colon == std::string_view::npos)
             break;
-        spec.remove_prefix(colon + 1);
+        text.remove_prefix(colon + 1);
     }
     return fault;
 }

@@ -12,6 +12,6 @@ namespace meridia {
 // kinds: no-answer, lose-bytes, noise, bad-checksum, plain-checksum,
 // wrong-ack, unplug, slow; requests: probe, start, release, write, read.
 // Example: "unplug:on=read:after=2" pulls the board on the third block read.
-std::optional<BoardFault> parse_fault(std::string_view spec, std::string* error = nullptr);
+std::optional<BoardFault> parse_fault(std::string_view text, std::string* error = nullptr);
 
 } // namespace meridia
