@@ -4,10 +4,16 @@
 
 #include "link/device_map.h"
 #include "link/port_factory.h"
+#include "link/registry_device_map.h"
 #include "link/transfers.h"
 #include "link/usb_link.h"
 #include "link/usb_pager_link.h"
 #include "sim/virtual_board.h"
+#include "support/memory_registry_store.h"
+#include "support/registry_access.h"
+#ifdef _WIN32
+#include "support/win32_registry_store.h"
+#endif
 
 #include <QLabel>
 #include <QMenu>
@@ -20,7 +26,17 @@ LinkController::LinkController(MainWindow& window, bool simulate) : QObject(&win
 {
     if (simulate)
         board_ = std::make_unique<VirtualBoard>();
-    map_ = std::make_unique<SystemDeviceMap>(window.options().ports, board_.get());
+    // The link finds the board through the registry's serial device map.
+#ifdef _WIN32
+    static Win32RegistryStore system_registry;
+    registry_ = std::make_unique<clsRegistryAccess>(system_registry);
+#else
+    ports_ = std::make_unique<SystemDeviceMap>(window.options().ports, board_.get());
+    store_ = std::make_unique<MemoryRegistryStore>();
+    serve_device_map(*store_, *ports_);
+    registry_ = std::make_unique<clsRegistryAccess>(*store_);
+#endif
+    map_ = std::make_unique<RegistryDeviceMap>(*registry_);
     link_ = std::make_unique<UsbLink>(system_port_factory(board_.get(), window.clock()), *map_, window.clock(),
                                       window.messages());
     pager_link_ = std::make_unique<UsbPagerLink>(*link_);

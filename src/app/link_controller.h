@@ -8,6 +8,8 @@ class QTimer;
 namespace meridia {
 
 class DeviceMap;
+class MemoryRegistryStore;
+class clsRegistryAccess;
 class MainWindow;
 class Transfers;
 class UsbLink;
@@ -49,7 +51,10 @@ private:
 
     MainWindow& window_;
     std::unique_ptr<VirtualBoard> board_;
-    std::unique_ptr<DeviceMap> map_;
+    std::unique_ptr<DeviceMap> ports_;            // what is attached now
+    std::unique_ptr<MemoryRegistryStore> store_;  // serves the registry key on systems without one
+    std::unique_ptr<clsRegistryAccess> registry_;
+    std::unique_ptr<DeviceMap> map_;              // the key, as the link reads it
     std::unique_ptr<UsbLink> link_;
     std::unique_ptr<UsbPagerLink> pager_link_;
     std::unique_ptr<Transfers> transfers_;

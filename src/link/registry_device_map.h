@@ -1,0 +1,26 @@
+#pragma once
+#include "device_map.h"
+
+namespace meridia {
+
+class clsRegistryAccess;
+class MemoryRegistryStore;
+
+// The serial device map as the link reads it: the values of the registry
+// key HKLM\HARDWARE\DEVICEMAP\SERIALCOMM, each named by its device with
+// the port name ("COM3") as data. Entries whose data is not a port name are
+// left out, and a missing key is a map without ports.
+class RegistryDeviceMap : public DeviceMap {
+public:
+    explicit RegistryDeviceMap(const clsRegistryAccess& registry) : registry_(registry) {}
+    QList<DeviceMapEntry> entries() override;
+
+private:
+    const clsRegistryAccess& registry_;
+};
+
+// Where there is no registry, the key is served from the ports attached
+// right now, read afresh at every look.
+bool serve_device_map(MemoryRegistryStore& store, DeviceMap& ports);
+
+} // namespace meridia
