@@ -2,6 +2,7 @@
 // mask, the frequency box with the synthesizer labels, and the filter words.
 #include "codes_page.h"
 #include "main_window.h"
+#include "prompts_page.h"
 #include "widget_build.h"
 
 #include "editors/generic_binding.h"
@@ -256,6 +257,8 @@ void CodesPage::capcode_lost_focus(int k)
     auto* box = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k));
     const CapcodeEntry entry = enter_capcode(state().table, rows_, k, box->text(), messages());
     show_capcode_texts();
+    if (entry.auto_cap_prompt)
+        w_.prompts().auto_cap(k, rows_.text[k]);
     if (entry.field_error)
         state().field_error = true;
     if (entry.frame)
@@ -302,6 +305,11 @@ void CodesPage::pair_length_clicked(int i, int index)
         return;
     apply_pair_view(change.view);
     show_capcode_texts();
+    // The even row's settings are written again under the new pairing by
+    // the other editors' own rules.
+    if (change.copy_prompt_and_melody)
+        w_.prompts().copy_source_prompt_to_pair(i);
+    w_.prompts().source_enable_clicked(2 * i + 33);
     w_.reload_controls();
 }
 

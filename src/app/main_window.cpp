@@ -295,6 +295,7 @@ void MainWindow::rescale()
         w->setGeometry(qRound(d[0].toDouble() * sx), qRound(d[1].toDouble() * sy), qRound(d[2].toDouble() * sx),
                        keep_height ? d[3].toInt() : qRound(d[3].toDouble() * sy));
     }
+    prompts_->prompt_resize();
     picTabBack_->update();
 }
 

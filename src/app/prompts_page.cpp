@@ -1,49 +1,295 @@
+// What the prompt controls do: loading the boxes, storing what is typed,
+// the alignment buttons, the source-prompt enables and "Prompt Control",
+// the logo font and the language.
 #include "prompts_page.h"
+#include "codes_page.h"
 #include "main_window.h"
-#include "widget_build.h"
 
-#include "table/pager_table.h"
+#include "editors/logo_language.h"
+#include "editors/source_prompts.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
-#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
 
 namespace meridia {
 
-void PromptsPage::build(const Panels& panels)
-{
-    auto* power = make_group(QStringLiteral("Power Up Logo"), QStringLiteral("fraPowerUp"), panel(panels, Tab::Prompts),
-                             QRect(0, 0, 420, 120));
-    w_.place_group(power, Tab::Prompts, "Power Up");
+namespace {
 
-    QWidget* source_panel = panel(panels, Tab::Source);
-    auto* source = make_group(QStringLiteral("Source Prompts"), QStringLiteral("fraSource"), source_panel,
-                              QRect(0, 0, 420, 480));
-    w_.place_group(source, Tab::Source, "Source Prompts");
-    auto* control = make_group(QStringLiteral("Prompt Control"), QStringLiteral("fraPromptControl"), source_panel,
-                               QRect(430, 0, 360, 120));
-    w_.place_group(control, Tab::Source, "Control");
+int check_state_value(const QCheckBox* box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+QLineEdit* PromptsPage::prompt_box(int i) const { return w_.control<QLineEdit>(QStringLiteral("txtPrompt_%1").arg(i)); }
+
+bool PromptsPage::large_logo() const { return logo_font_view(cbo_logo_->currentIndex()).bold; }
+
+int PromptsPage::box_limit(int i) const { return prompt_length_limit(i, large_logo()); }
+
+const PairLengths& PromptsPage::pairs() const { return w_.codes().rows().long_pair; }
+
+// ---- prompt boxes ----------------------------------------------------------
+
+void PromptsPage::read_prompt()
+{
+    for (int i : prompt_boxes())
+        if (QLineEdit* box = prompt_box(i))
+            box->setText(meridia::read_prompt(state().table, i));
+}
+
+void PromptsPage::prompt_lost_focus(int i)
+{
+    if (prompt_edited(state().table, i, prompt_box(i)->text()))
+        store_box(i);
+}
+
+// Stores box i as it reads now, its pair partner with it, and shows every
+// prompt as the table has it. A refused text stays in the box for the user
+// to correct, and a transfer started meanwhile does not run over it.
+void PromptsPage::store_box(int i)
+{
+    QLineEdit* box = prompt_box(i);
+    const PromptEntry entry = enter_prompt(state().table, i, box->text(), pairs(), messages());
+    if (entry.refocus) {
+        state().field_error = true;
+        w_.return_focus(box);
+        return;
+    }
+    read_prompt();
+}
+
+void PromptsPage::align(int button_index, PromptAlignment alignment)
+{
+    if (button_index == 1)
+        current_prompt_ = power_up_prompt;
+    QLineEdit* box = prompt_box(current_prompt_);
+    if (!box)
+        return;
+    box->setText(align_prompt_text(box->text(), box_limit(current_prompt_), alignment));
+    store_box(current_prompt_);
+}
+
+void PromptsPage::load_default()
+{
+    if (load_default_prompt(state().table, current_prompt_))
+        read_prompt();
+}
+
+// Typing stops at the box's limit, as it always has; a longer text put in
+// by the program stays whole and can still be shortened.
+bool PromptsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || event->type() != QEvent::KeyPress)
+        return EditorPage::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int limit = box->property("max_chars").toInt();
+    const int room = limit - int(box->text().size() - box->selectedText().size());
+    if (key->matches(QKeySequence::Paste)) {
+        const QString pasted = QApplication::clipboard()->text().section(QLatin1Char('\n'), 0, 0);
+        if (room > 0)
+            box->insert(pasted.left(room));
+        return true;
+    }
+    const QString typed = key->text();
+    if (!typed.isEmpty() && typed[0].isPrint() && !(key->modifiers() & Qt::ControlModifier))
+        return room < typed.size();
+    return false;
+}
+
+// ---- logo font and language ------------------------------------------------
+
+void PromptsPage::load_logo()
+{
+    if (const auto index = logo_index(state().table, find_bound("cbologo")->field()))
+        cbo_logo_->setCurrentIndex(*index);
+    apply_logo_font();
+}
+
+void PromptsPage::cbologo_Click()
+{
+    if (cbo_logo_->currentIndex() >= 0)
+        store_logo_font(state().table, find_bound("cbologo")->field(), cbo_logo_->currentIndex());
+    apply_logo_font();
+}
+
+// The power-up box follows the font the pager shows it in.
+void PromptsPage::apply_logo_font()
+{
+    const LogoFontView view = logo_font_view(cbo_logo_->currentIndex());
+    QLineEdit* box = prompt_box(power_up_prompt);
+    QFont font = box->font();
+    font.setBold(view.bold);
+    box->setFont(font);
+    box->setProperty("max_chars", view.max_length);
+    size_to_characters(box, view.width_chars);
+}
+
+// lblLogo, in the box's font, measures the characters; the box adds its
+// frame and text margins.
+void PromptsPage::size_to_characters(QLineEdit* box, int chars)
+{
+    lbl_logo_->setFont(box->font());
+    lbl_logo_->setText(QString(chars, QLatin1Char(' ')));
+    const int frame = 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) + 4;
+    box->resize(lbl_logo_->fontMetrics().horizontalAdvance(lbl_logo_->text()) + frame, box->height());
+}
+
+void PromptsPage::load_language()
+{
+    if (const auto index = language_index(state().table))
+        cbo_lng_->setCurrentIndex(*index);
+}
+
+void PromptsPage::cboLng_Click(int index)
+{
+    if (index < 0)
+        return;
+    select_language(state().table, index);
+    read_prompt();
+}
+
+void PromptsPage::prompt_resize()
+{
+    // The font is applied without storing it: resizing the window must not
+    // write a value into a table whose logo value the list cannot show.
+    apply_logo_font();
+    for (int i : prompt_boxes()) {
+        QLineEdit* box = prompt_box(i);
+        if (!box || i == power_up_prompt)
+            continue;
+        int chars = 21;
+        if (prompt_group(i) == PromptGroup::AlertMode)
+            chars = 19;
+        else if (is_source_prompt(i) && i != group_source_prompt)
+            chars = 22;
+        size_to_characters(box, chars);
+    }
+}
+
+// ---- source prompts --------------------------------------------------------
+
+void PromptsPage::read_SourcePrompt()
+{
+    std::array<int, source_prompt_count> checks{};
+    for (int k = 0; k < source_prompt_count; ++k)
+        checks[size_t(k)] = check_state_value(w_.control<QCheckBox>(QStringLiteral("chkSource_%1").arg(first_source_prompt + k)));
+    const int mode = w_.cbo(2)->currentIndex() + w_.check_value(43);
+    const SourceEnableView view = meridia::read_SourcePrompt(mode, checks);
+    const bool editable = !w_.write_mode();
+    for (int k = 0; k < source_prompt_count; ++k) {
+        const int i = first_source_prompt + k;
+        w_.control(QStringLiteral("chkSource_%1").arg(i))->setEnabled(view.check_enabled[size_t(k)] && editable);
+        prompt_box(i)->setEnabled(view.box_enabled[size_t(k)] && editable);
+    }
+    source_mode_before_ = source_prompt_mode(state().table);
+}
+
+void PromptsPage::show_source_enable(int index, int value)
+{
+    const bool usable = value == 1 && source_prompt_mode(state().table) != source_mode_disable && !w_.write_mode();
+    prompt_box(index)->setEnabled(usable);
+}
+
+void PromptsPage::source_clicked(const BoundControl& decl)
+{
+    auto* check = w_.control<QCheckBox>(QString::fromStdString(decl.object_name()));
+    // A click cycles a tristate box through "greyed", which only a loaded
+    // enable byte of 2 may show: the user's click goes on to "checked".
+    if (check->checkState() == Qt::PartiallyChecked) {
+        check->setCheckState(Qt::Checked);
+        return;
+    }
+    source_enable_clicked(decl.index);
+}
+
+void PromptsPage::source_enable_clicked(int index)
+{
+    const int value = check_state_value(w_.control<QCheckBox>(QStringLiteral("chkSource_%1").arg(index)));
+    meridia::source_enable_clicked(state().table, index, value, pairs());
+    show_source_enable(index, value);
+}
+
+void PromptsPage::copy_source_prompt_to_pair(int i)
+{
+    const int from = first_source_prompt + 2 * i;
+    QLineEdit* to = prompt_box(from + 1);
+    to->setText(prompt_box(from)->text());
+    if (!Source_Data(state().table, from + 1, to->text(), messages())) {
+        w_.return_focus(to);
+        return;
+    }
+    read_prompt();
+}
+
+void PromptsPage::auto_cap(int k, const QString& capcode_text)
+{
+    current_prompt_ = first_source_prompt + k;
+    prompt_box(current_prompt_)->setText(auto_cap_text(capcode_text));
+    align(2, PromptAlignment::Center);
+}
+
+void PromptsPage::prompt_control_clicked()
+{
+    QComboBox* list = w_.cbo(2);
+    const int before = source_mode_before_;
+    switch (prompt_control_stored(state().table, before, messages())) {
+    case PromptControlAnswer::Reverted: {
+        const bool was_loading = w_.ctl_loading();
+        w_.set_ctl_loading(true);
+        const int index = before - w_.check_value(43);
+        if (index >= 0 && index < list->count())
+            list->setCurrentIndex(index);
+        w_.set_ctl_loading(was_loading);
+        return;
+    }
+    case PromptControlAnswer::LoadCapcodes: {
+        CapcodeTexts capcodes;
+        for (int k = 0; k < capcode_slot_count; ++k)
+            capcodes[size_t(k)] = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k))->text();
+        load_capcodes_as_prompts(state().table, capcodes, pairs(), messages());
+        current_prompt_ = first_source_prompt + capcode_slot_count - 1;
+        read_prompt();
+        break;
+    }
+    case PromptControlAnswer::Applied:
+        break;
+    }
+    read_SourcePrompt();
+
+    QCheckBox* manual_write = w_.chk(46);
+    if (list->currentText() != QLatin1String("Disable")) {
+        manual_write->setVisible(true);
+    } else {
+        const bool was_loading = w_.ctl_loading();
+        w_.set_ctl_loading(true);
+        manual_write->setChecked(false);
+        w_.set_ctl_loading(was_loading);
+        clear_manual_write(state().table);
+        manual_write->setVisible(false);
+    }
 }
 
 void PromptsPage::bound_stored(const BoundControl& decl)
 {
-    if (decl.array == "chkSource" && decl.field().kind == FieldKind::ChkSource)
-        if (QWidget* prompt = w_.control(QStringLiteral("txtPrompt_%1").arg(decl.index)))
-            prompt->setEnabled(tbl_read_bits(state().table, decl.field().address, 0, 8) != 0);
+    if (decl.array == "chkSource")
+        source_clicked(decl);
+    else if (decl.array == "cbologo")
+        cbologo_Click();
+    else if (decl.array == "cboCtl" && decl.index == 2)
+        prompt_control_clicked();
 }
-
-void PromptsPage::load_logo()
-{
-    auto* logo = w_.control<QComboBox>(QStringLiteral("cbologo"));
-    const int v = tbl_read_bits(state().table, 0x3F, 0, 4);
-    if (v == 0)
-        logo->setCurrentIndex(0);
-    else if (v == 2)
-        logo->setCurrentIndex(1);
-}
-
-void PromptsPage::load_language() {}
-void PromptsPage::read_prompt() {}
-void PromptsPage::read_SourcePrompt() {}
-void PromptsPage::prompt_resize() {}
 
 } // namespace meridia

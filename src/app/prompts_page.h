@@ -1,5 +1,12 @@
 #pragma once
 #include "editor_page.h"
+#include "editors/capcode_codec.h"
+#include "editors/prompts.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 
 namespace meridia {
 
@@ -15,10 +22,60 @@ public:
     void bound_stored(const BoundControl& decl) override;
 
     void load_logo();          // cbologo from 0x3F
-    void load_language();      // cboLng from 0x3E
+    void load_language();      // cboLng from 0x3E; never copies a prompt set
     void read_prompt();
     void read_SourcePrompt();
-    void prompt_resize();
+    void prompt_resize();      // after the window has scaled its controls
+
+    // For the capcode rows.
+    // "Auto Cap.": source box 33 + k shows "<capcode_text>", centred, and is stored.
+    void auto_cap(int k, const QString& capcode_text);
+    // Pair i became one long capcode: source box 34 + 2i takes the text of 33 + 2i.
+    void copy_source_prompt_to_pair(int i);
+    // Runs the click of chkSource(index) again with the value it shows, so
+    // that the enable is written under the current pairing.
+    void source_enable_clicked(int index);
+
+    // The box the alignment buttons and "Load Default" act on: the prompt
+    // box that last received the focus.
+    int current_prompt() const { return current_prompt_; }
+
+    // The buttons: alignment index 0 ("Prompts Edit"), 1 (power-up frame,
+    // always the power-up prompt), 2 ("Source Prompts"); "Load Default".
+    void align(int button_index, PromptAlignment alignment);
+    void load_default();
+    // The user picked a language (also when it is the one shown).
+    void cboLng_Click(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_power_up(QWidget* panel);
+    void build_prompt_columns(QWidget* panel);
+    void build_source(QWidget* panel);
+    QLineEdit* make_prompt_box(int i, QWidget* parent, QRect geometry);
+    void make_align_buttons(int index, QWidget* parent, QPoint at);
+
+    QLineEdit* prompt_box(int i) const;
+    int box_limit(int i) const;
+    bool large_logo() const;
+    const PairLengths& pairs() const;
+
+    void prompt_lost_focus(int i);
+    void store_box(int i);
+    void source_clicked(const BoundControl& decl);
+    void show_source_enable(int index, int value);
+    void prompt_control_clicked();
+    void cbologo_Click();
+    void apply_logo_font();
+    void size_to_characters(QLineEdit* box, int chars);
+
+    int current_prompt_ = 0;
+    int source_mode_before_ = 0; // "Prompt Control" as the table held it before the last pick
+    QComboBox* cbo_lng_ = nullptr;
+    QComboBox* cbo_logo_ = nullptr;
+    QLabel* lbl_logo_ = nullptr;
 };
 
 } // namespace meridia

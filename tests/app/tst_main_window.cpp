@@ -247,6 +247,7 @@ void TestMainWindow::prompt_control_list_offset()
     QCOMPARE(list->count(), 3);
     QCOMPARE(list->currentText(), QString("Backward"));
     QVERIFY(f.chk("chkCtl_43")->isChecked());
+    f.messages.yes_answers = {true}; // the question "Auto Cap." asks
     list->setCurrentIndex(list->findText("Auto Cap."));
     QCOMPARE(int(tbl_read_bits(f.table(), 0x32, 4, 2)), 2);
     QCOMPARE(int(f.table().at(0x32) & 0xCF), int(t.at(0x32) & 0xCF));

@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace meridia {
+
+// An entry of a list whose items stand for fixed values in the table.
+struct CodedItem {
+    std::string_view text;
+    int value;
+};
+
+// The first item holding `value`. A stored value that no item holds leaves
+// the list where it was, so the caller gets nullopt and changes nothing.
+inline std::optional<int> index_of_value(std::span<const CodedItem> items, int value)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].value == value)
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+} // namespace meridia
