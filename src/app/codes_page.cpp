@@ -3,6 +3,7 @@
 #include "codes_page.h"
 #include "main_window.h"
 #include "prompts_page.h"
+#include "status_page.h"
 #include "widget_build.h"
 
 #include "editors/generic_binding.h"
@@ -273,6 +274,7 @@ void CodesPage::bound_stored(const BoundControl& decl)
     const int index = decl.index;
     if (decl.array == "cboCtl" && index >= 7 && index <= 22) {
         apply_alert_rows(message_type_clicked(state().table, rows_.long_pair, index - 7));
+        w_.status().read_MailAlert();
     } else if (decl.array == "chkCtl") {
         if (index >= 10 && index <= 25)
             apply_frame(en_clicked(state().table, rows_, index - 10));
@@ -287,6 +289,7 @@ void CodesPage::bound_stored(const BoundControl& decl)
                 w_.cbo(8)->setCurrentIndex(0); // "Personal", already stored
                 w_.set_ctl_loading(false);
                 apply_alert_rows(*effect.cap2_alert_rows);
+                w_.status().read_MailAlert();
             }
             w_.cbo(8)->setVisible(effect.cap2_type_visible);
         }
@@ -310,6 +313,7 @@ void CodesPage::pair_length_clicked(int i, int index)
     if (change.copy_prompt_and_melody)
         w_.prompts().copy_source_prompt_to_pair(i);
     w_.prompts().source_enable_clicked(2 * i + 33);
+    w_.status().cboMailAlert_Click(2 * i);
     w_.reload_controls();
 }
 

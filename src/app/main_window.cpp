@@ -356,10 +356,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (auto it = text_boxes_.constFind(watched); it != text_boxes_.constEnd()) {
         const TextBox& box = it.value();
         switch (event->type()) {
-        case QEvent::FocusIn:
-            if (box.got_focus)
+        case QEvent::FocusIn: {
+            // Focus coming back from a message box is not entering the field.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (box.got_focus && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                 QTimer::singleShot(0, this, box.got_focus); // after the click has placed the cursor
             break;
+        }
         case QEvent::FocusOut: {
             // Another window taking the focus (a message box) is not leaving the field.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -1,0 +1,278 @@
+// The "Alerts & Status" tab: the pager's own menu with the alert tone and
+// the alert switches tied to it, the two pager passwords, and the contrast.
+#include "main_window.h"
+#include "status_page.h"
+#include "widget_build.h"
+
+#include "editors/contrast.h"
+#include "editors/passwords.h"
+#include "widgets/eb_slider.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace meridia {
+
+namespace {
+
+QString qstr(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+const QString pass_tooltip = QStringLiteral("The password may be required for writed or manual writed.");
+const QString pass1_tooltip = QStringLiteral("The password may be required for reading pager.");
+
+void set_grey(QLabel* label, int grey)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(grey, grey, grey));
+    label->setPalette(p);
+}
+
+} // namespace
+
+// ---- building --------------------------------------------------------------
+
+void StatusPage::build_menu(QGroupBox* box)
+{
+    // Two columns of four, in the order of the entry codes.
+    for (int t = 0; t < menu_entry_count; ++t) {
+        auto* c = new QCheckBox(qstr(menu_captions[t]), box);
+        c->setObjectName(QStringLiteral("chkMenu_%1").arg(t));
+        c->setGeometry(10 + (t / 4) * 170, 24 + (t % 4) * (check_height + row_gap), 165, check_height);
+        connect(c, &QCheckBox::toggled, this, [this, t] { chkMenu_Click(t); });
+        chkMenu_[t] = c;
+    }
+    const int y = 24 + 4 * (check_height + row_gap) + 4;
+    auto* caption = make_label(QStringLiteral("Default Alert Tone"), QStringLiteral("lbl_cboTone"), box,
+                               QRect(10, y + 2, 160, list_height));
+    cboTone_ = new QComboBox(box);
+    cboTone_->setObjectName(QStringLiteral("cboTone"));
+    for (const auto& item : tone_items)
+        cboTone_->addItem(qstr(item.text));
+    cboTone_->setCurrentIndex(-1);
+    cboTone_->setGeometry(180, y, 160, list_height);
+    follow_visibility(cboTone_, caption);
+    connect(cboTone_, &QComboBox::currentIndexChanged, this, &StatusPage::cboTone_Click);
+}
+
+void StatusPage::build_passwords(QGroupBox* box)
+{
+    w_.place_group(box, Tab::Status, "Password");
+    make_label(QStringLiteral("Password(4 Dec)"), QStringLiteral("lbl_txtPass"), box, {})->setToolTip(pass_tooltip);
+    txtPass_ = make_text_box(QStringLiteral("txtPass"), box, {}, pass_length);
+    txtPass_->setToolTip(pass_tooltip);
+    make_label(QStringLiteral("R/W Password"), QStringLiteral("lbl_txtPass1"), box, {})->setToolTip(pass1_tooltip);
+    txtPass1_ = make_text_box(QStringLiteral("txtPass1"), box, {}, pass1_length);
+    txtPass1_->setToolTip(pass1_tooltip);
+    txtPass1_->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    stack_rows(box, {"chkCtl_28", "chkCtl_27", "txtPass", "txtPass1"});
+
+    for (QLineEdit* e : {txtPass_, txtPass1_}) {
+        focus_in_reason_.insert(e, Qt::OtherFocusReason);
+        e->installEventFilter(this);
+    }
+    // Both boxes start empty on entry, so leaving without typing keeps the
+    // stored password. Getting the focus back from a message box is not an
+    // entry: the box keeps what the refusal restored.
+    w_.watch_text_box(txtPass_, {[this] {
+                                     if (refocused(txtPass_))
+                                         return;
+                                     txtPass_->setMaxLength(pass_length);
+                                     txtPass_->clear();
+                                 },
+                                 [this] { read_pass(); }, [this] { txtPass_KeyUp(); }, {}});
+    w_.watch_text_box(txtPass1_, {[this] {
+                                      if (refocused(txtPass1_))
+                                          return;
+                                      txtPass1_->clear();
+                                      txtPass1_->setEchoMode(QLineEdit::Password);
+                                  },
+                                  [this] { txtPass1_LostFocus(); }, {}, {}});
+}
+
+void StatusPage::build_contrast(QGroupBox* box)
+{
+    lblContrast_ = make_label(QStringLiteral("Screen"), QStringLiteral("lblContrast"), box, QRect(10, 26, 70, 24));
+    QFont f = lblContrast_->font();
+    f.setBold(true);
+    lblContrast_->setFont(f);
+    slider1_ = new EBSlider(box);
+    slider1_->setObjectName(QStringLiteral("Slider1"));
+    slider1_->setGeometry(90, 26, 200, 24);
+    slider1_->set_min(contrast_min);
+    slider1_->set_max(contrast_max);
+    slider1_->set_value(contrast_max);
+    lblValue_ = make_label(QString::number(contrast_max), QStringLiteral("lblValue"), box, QRect(300, 26, 40, 24));
+    // Connected only now: the design value above is not the table's.
+    connect(slider1_, &EBSlider::changed, this, &StatusPage::Slider1_Changed);
+}
+
+// ---- the pager's menu ------------------------------------------------------
+
+void StatusPage::chkMenu_Click(int t)
+{
+    if (w_.ctl_loading())
+        return;
+    if (t == set_alert_type_entry) {
+        // With the alert type off the silent-off alert must be off too;
+        // checking it runs its own click, which rebuilds the list as well.
+        QCheckBox* silent = w_.chk(4);
+        if (chkMenu_[t]->isChecked()) {
+            silent->setChecked(true);
+            silent->setEnabled(false);
+        } else {
+            enable(silent, true);
+        }
+    }
+    menu_icon(t);
+}
+
+void StatusPage::menu_icon(int t)
+{
+    MenuSwitches s;
+    for (int u = 0; u < menu_entry_count; ++u)
+        s.off[u] = chkMenu_[u]->isChecked();
+    s.silent_off_alert_disable = w_.check_value(4) == 1;
+    s.alert_volume_off = w_.check_value(90) == 1;
+    const MenuIconResult r = meridia::menu_icon(state().table, t, s, w_.check_value(35) == 1, messages());
+    if (r.refused) {
+        chkMenu_[t]->setChecked(!chkMenu_[t]->isChecked()); // runs this click again
+        return;
+    }
+    cboTone_->setVisible(r.tone_visible);
+    w_.chk(42)->setVisible(r.cap_priority_visible);
+}
+
+void StatusPage::load_menu_switches()
+{
+    const auto off = read_menu_switches(state().table);
+    for (int t = 0; t < menu_entry_count; ++t) {
+        QSignalBlocker block(chkMenu_[t]);
+        chkMenu_[t]->setChecked(off[t]);
+    }
+    enable(w_.chk(4), !off[set_alert_type_entry]);
+    enable(chkMenu_[set_alert_type_entry], w_.check_value(45) != 1);
+    w_.chk(42)->setVisible(!off[cap_on_entry]);
+}
+
+void StatusPage::cboTone_Click(int index)
+{
+    if (index < 0)
+        return;
+    store_tone(state().table, index);
+    tone_index_ = index;
+}
+
+void StatusPage::read_SetAlarm()
+{
+    if (const auto index = tone_index_of(state().table)) {
+        QSignalBlocker block(cboTone_);
+        cboTone_->setCurrentIndex(*index);
+        tone_index_ = *index;
+    }
+    cboTone_->setVisible(tone_list_visible(w_.check_value(35) == 1, chkMenu_[set_alert_type_entry]->isChecked()));
+}
+
+void StatusPage::user_music_type_clicked()
+{
+    const bool checked = w_.check_value(35) == 1;
+    store_user_music_type(state().table, checked, tone_index_);
+    if (!checked) {
+        QSignalBlocker block(cboTone_); // the tone is stored already
+        cboTone_->setCurrentIndex(tone_index_);
+    }
+    // The melody type lists follow this box on the music page itself.
+    if (!cboTone_->isHidden() && checked) {
+        messages().info(default_tones_disable_message);
+        cboTone_->setVisible(false);
+    } else if (chkMenu_[set_alert_type_entry]->isChecked() && !checked) {
+        messages().info(default_tones_enable_message);
+        cboTone_->setVisible(true);
+    }
+    QCheckBox* vibrate = w_.chk(45);
+    vibrate->setVisible(checked);
+    if (!checked)
+        vibrate->setChecked(false); // runs its click when it was on
+    QCheckBox* manual_write = w_.chk(47);
+    if (!checked)
+        manual_write->setChecked(false);
+    manual_write->setVisible(checked);
+}
+
+void StatusPage::always_vibrate_clicked()
+{
+    const bool checked = w_.check_value(45) == 1;
+    store_always_vibrate(state().table, checked);
+    QCheckBox* alert_type_off = chkMenu_[set_alert_type_entry];
+    if (checked) {
+        messages().info(alert_type_disable_message);
+        alert_type_off->setChecked(true);
+        alert_type_off->setEnabled(false);
+    } else {
+        messages().info(alert_type_enable_message);
+        enable(alert_type_off, true);
+        enable(w_.chk(4), !alert_type_off->isChecked());
+    }
+}
+
+// ---- passwords -------------------------------------------------------------
+
+bool StatusPage::refocused(QObject* box) const
+{
+    return focus_in_reason_.value(box) == Qt::ActiveWindowFocusReason;
+}
+
+void StatusPage::read_pass()
+{
+    const QString text = meridia::read_pass(state().table);
+    // A digit byte above 9 shows in full, beyond what the box lets one type.
+    txtPass_->setMaxLength(std::max<int>(pass_length, text.size()));
+    txtPass_->setText(text);
+}
+
+void StatusPage::txtPass_KeyUp()
+{
+    if (pass_key_up(state().table, txtPass_->text(), messages()))
+        return;
+    read_pass();
+    w_.return_focus(txtPass_);
+}
+
+void StatusPage::read_pass1()
+{
+    const QString stored = meridia::read_pass1(state().table);
+    txtPass1_->setEchoMode(pass1_shown_in_clear(stored) ? QLineEdit::Normal : QLineEdit::Password);
+    txtPass1_->setText(stored);
+}
+
+void StatusPage::txtPass1_LostFocus()
+{
+    store_pass1(state().table, txtPass1_->text(), messages());
+    read_pass1();
+}
+
+// ---- contrast --------------------------------------------------------------
+
+void StatusPage::load_contrast()
+{
+    const int v = contrast_to_load(state().table);
+    state().contrast_baseline = v;
+    // Twice, as the pager tools always loaded it; each raises Changed.
+    slider1_->set_value(v);
+    slider1_->set_value(v);
+    set_grey(lblContrast_, contrast_grey_loaded(v));
+    lblValue_->setText(QString::number(slider1_->value()));
+}
+
+void StatusPage::Slider1_Changed()
+{
+    const int v = slider1_->value();
+    if (contrast_slider_changed(state().table, v, state().contrast_baseline))
+        state().contrast_changed = true;
+    set_grey(lblContrast_, contrast_grey_moved(v));
+    lblValue_->setText(QString::number(v));
+}
+
+} // namespace meridia
