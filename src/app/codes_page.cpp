@@ -2,6 +2,7 @@
 // mask, the frequency box with the synthesizer labels, and the filter words.
 #include "codes_page.h"
 #include "main_window.h"
+#include "music_page.h"
 #include "prompts_page.h"
 #include "status_page.h"
 #include "widget_build.h"
@@ -310,10 +311,13 @@ void CodesPage::pair_length_clicked(int i, int index)
     show_capcode_texts();
     // The even row's settings are written again under the new pairing by
     // the other editors' own rules.
-    if (change.copy_prompt_and_melody)
+    if (change.copy_prompt_and_melody) {
         w_.prompts().copy_source_prompt_to_pair(i);
-    w_.prompts().source_enable_clicked(2 * i + 33);
+        w_.music().copy_melody_to_pair(i);
+    }
     w_.status().cboMailAlert_Click(2 * i);
+    w_.prompts().source_enable_clicked(2 * i + 33);
+    w_.music().cboMusicType_Click(2 * i);
     w_.reload_controls();
 }
 

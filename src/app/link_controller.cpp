@@ -1,5 +1,6 @@
 #include "link_controller.h"
 #include "main_window.h"
+#include "music_page.h"
 #include "transfer_dialog.h"
 
 #include "link/device_map.h"
@@ -53,6 +54,8 @@ LinkController::LinkController(MainWindow& window, bool simulate) : QObject(&win
     link_->set_watch_enabled = [this](bool on) { set_watch_enabled(on); };
     link_->show_status = [this](const LinkStatus& s) { show_status(s); };
     transfers_->table_replaced = [this] { window_.reload_new_table(); };
+    // The melody preview and the board watch never run at once.
+    window_.music().on_preview = [this](bool playing) { set_watch_enabled(!playing); };
     transfers_->contrast_taken = [this] {
         window_.state().contrast_baseline = transfers_->contrast_baseline;
         window_.reload_controls();

@@ -1,14 +1,28 @@
 #pragma once
 #include "editor_page.h"
+#include "editors/melodies.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace meridia {
+
+class ToneOutput;
 
 // The "Music & Tone" tab: the twenty melody slots with their types, the
 // melody mode, and the preview.
 class MusicPage : public EditorPage {
     Q_OBJECT
 public:
-    using EditorPage::EditorPage;
+    explicit MusicPage(MainWindow& window);
+    ~MusicPage() override;
 
     void build(const Panels& panels) override;
     void bound_stored(const BoundControl& decl) override;
@@ -18,6 +32,47 @@ public:
     void read_UserMsc();
     void load_reminder_row();     // slot 17 follows "Reminder Select Tone"
     void load_reminder_panel();   // Picture7 follows the reminder list
+
+    // A capcode pair became one long capcode: its odd slot takes the even
+    // slot's melody (stored as if typed), then the window re-runs the even
+    // slot's type click.
+    void copy_melody_to_pair(int i);
+    void cboMusicType_Click(int index);
+
+    void User_Data(int index);
+    void cmdMusic_Click(int index); // "Preview": returns when the preview ends
+    void cmdStop_Click(int index);  // "Stop"
+    bool music_playing() const { return music_playing_; }
+
+    // Called with true before a preview starts and with false when it
+    // returns: the board watch pauses meanwhile.
+    std::function<void(bool playing)> on_preview;
+
+    // The sound of the preview; the sound device unless a test hands in its
+    // own (the page does not own it then).
+    void set_tone_output(ToneOutput* out) { tone_ = out; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_row(int k, QWidget* parent, int y);
+    void txtUser_LostFocus(int index);
+    void store_box(int index);
+    bool txtUser_KeyPress(int index, QChar key); // false drops the key
+    void show_previewing(int playing_row);
+    ToneOutput& tone();
+
+    QWidget* picSet7_ = nullptr;
+    QGroupBox* picture7_ = nullptr;
+    std::array<QLabel*, melody_slot_count> lblCapMsc_{};
+    std::array<QComboBox*, melody_slot_count> cboMusicType_{};
+    std::array<QLineEdit*, melody_slot_count> txtUser_{};
+    std::array<QPushButton*, melody_slot_count> cmdMusic_{};
+    std::array<QPushButton*, melody_slot_count> cmdStop_{};
+    bool music_playing_ = false;
+    ToneOutput* tone_ = nullptr;
+    std::unique_ptr<ToneOutput> own_tone_;
 };
 
 } // namespace meridia
