@@ -73,11 +73,6 @@ std::vector<BoundControl> build()
 
         // Alerts & Status: display and keys
         {"cboCtl", 0, "&H3B,4,1,cbo", "Paging Display", Tab::Status, "Display", {"Page Count", "Direct"}},
-        {"chkCtl", 26, "&H32,3,1,chkN", "Direct Show Until Press Key", Tab::Status, "Display"},
-        {"chkCtl", 8, "&H36,6,1,chkN", "Direct Show Lamp On", Tab::Status, "Display"},
-        {"chkCtl", 37, "&H36,7,1,chkN", "Push Key Lamp On Enable", Tab::Status, "Display"},
-        {"chkCtl", 36, "&H595,4,1,chkN", "RD Key Switch Alert", Tab::Status, "Display"},
-        {"chkCtl", 38, "&H32,1,1,chkN", "RD Key Delete Enable", Tab::Status, "Display"},
         {"cboCtl", 6, "&H3B,3,1,cbo", "Date Display", Tab::Status, "Display", {"dd-mm-yy", "mm-dd-yy"}},
         {"chkCtl", 39, "&H595,3,1,chkN", "24H o'clock", Tab::Status, "Display"},
         {"chkCtl", 0, "&H32,2,1,chkN", "Time Auto Update", Tab::Status, "Display"},
@@ -85,6 +80,12 @@ std::vector<BoundControl> build()
         {"chkCtl", 34, "&H39,3,1,chkN", "Duplicate Msg Enable", Tab::Status, "Display"},
         {"chkCtl", 2, "&H39,4,1,chkN", "Counter Out Enable", Tab::Status, "Display"},
         {"chkCtl", 88, "&H757,2,1,chkN", "KeyLock Enable", Tab::Status, "Display"},
+        {"chkCtl", 37, "&H36,7,1,chkN", "Push Key Lamp On Enable", Tab::Status, "Display"},
+        // Shown only with "Direct" paging and the key lamp: last, so hiding leaves no gap.
+        {"chkCtl", 26, "&H32,3,1,chkN", "Direct Show Until Press Key", Tab::Status, "Display"},
+        {"chkCtl", 8, "&H36,6,1,chkN", "Direct Show Lamp On", Tab::Status, "Display"},
+        {"chkCtl", 36, "&H595,4,1,chkN", "RD Key Switch Alert", Tab::Status, "Display"},
+        {"chkCtl", 38, "&H32,1,1,chkN", "RD Key Delete Enable", Tab::Status, "Display"},
 
         // Alerts & Status: pager features and the pager's own menu switches
         {"chkCtl", 1, "&H3D,0,1,chk", "Discard Error Message", Tab::Status, "Features"},
