@@ -1,6 +1,7 @@
 // The "Freq. & Codes" tab driven as a user drives it: typing into the boxes
 // and leaving them, picking pair lengths and bands.
 #include "app/main_window.h"
+#include "window_fixture.h"
 #include "table/factory.h"
 
 #include <QCheckBox>
@@ -16,49 +17,8 @@ using namespace meridia;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    VirtualClock clock;
-    std::unique_ptr<MainWindow> window;
-    int dialogs_opened = 0;
-    QString next_open;
-
-    Fixture()
-    {
-        AppOptions options;
-        options.app_path = dir.path();
-        window = std::make_unique<MainWindow>(options, messages, clock);
-        window->set_file_dialogs({[this](const QString&) { return next_open; }, {}});
-        window->open_transfer_dialog = [this] { ++dialogs_opened; };
-        window->start();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-    PagerTable& table() { return window->state().table; }
-    QLineEdit* box(const QString& name) { return window->control<QLineEdit>(name); }
-
-    // Types into a box and leaves it with Enter, as a user would.
-    void enter(const QString& name, const QString& text)
-    {
-        QLineEdit* e = box(name);
-        e->setFocus();
-        QTRY_VERIFY(e->hasFocus());
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    void load(const PagerTable& t)
-    {
-        QFile f(dir.filePath("in.tbl"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(t.bytes().data()), PagerTable::size);
-        f.close();
-        next_open = f.fileName();
-        window->open_table();
-    }
+struct Fixture : testing::WindowFixture {
+    QLineEdit* box(const QString& name) { return control<QLineEdit>(name); }
 };
 
 } // namespace

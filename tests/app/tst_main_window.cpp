@@ -1,5 +1,6 @@
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "window_fixture.h"
 #include "table/factory.h"
 #include "table/table_file.h"
 
@@ -16,48 +17,24 @@
 #include <QTest>
 
 using namespace meridia;
+using testing::write_table;
 
 namespace {
 
 const QString start_title = "Meridia Pro USB V9.1 SW V6.0";
-
-void write_table(const QString& path, const PagerTable& t)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(t.bytes().data()), PagerTable::size);
-}
 
 PagerTable ours()
 {
     return build_factory_table();
 }
 
-// A started window in a folder of its own, with scripted messages and dialogs.
-struct Fixture {
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    VirtualClock clock;
-    std::unique_ptr<MainWindow> window;
-    QString next_open, next_save;
-    int dialogs_opened = 0;
-
+struct Fixture : testing::WindowFixture {
     explicit Fixture(const std::function<void(const QString&)>& before_start = {})
+        : WindowFixture(Setup{false, before_start, {}, {}})
     {
-        if (before_start)
-            before_start(dir.path());
-        AppOptions options;
-        options.app_path = dir.path();
-        window = std::make_unique<MainWindow>(options, messages, clock);
-        window->set_file_dialogs({[this](const QString&) { return next_open; },
-                                  [this](const QString&) { return next_save; }});
-        window->open_transfer_dialog = [this] { ++dialogs_opened; };
-        window->start();
     }
-    PagerTable& table() { return window->state().table; }
-    QCheckBox* chk(const QString& name) { return window->control<QCheckBox>(name); }
-    QComboBox* cbo(const QString& name) { return window->control<QComboBox>(name); }
-    QString path(const QString& name) { return dir.filePath(name); }
+    QCheckBox* chk(const QString& name) { return control<QCheckBox>(name); }
+    QComboBox* cbo(const QString& name) { return control<QComboBox>(name); }
 };
 
 void click_check(QCheckBox* box)

@@ -1,6 +1,7 @@
 // The "Music & Tone" tab driven as a user drives it: picking types, typing
 // melodies, switching the melody mode, and previewing on virtual time.
 #include "app/main_window.h"
+#include "window_fixture.h"
 #include "app/music_page.h"
 #include "editors/tone_output.h"
 #include "table/factory.h"
@@ -26,30 +27,17 @@ QString sequence(const std::vector<RecordingToneOutput::Note>& notes)
     return parts.join(QLatin1Char(' '));
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    VirtualClock clock;
+struct Fixture : testing::WindowFixture {
     RecordingToneOutput tone;
-    std::unique_ptr<MainWindow> window;
-    QString next_open;
     QList<bool> preview_hook;
 
     Fixture()
     {
-        AppOptions options;
-        options.app_path = dir.path();
-        window = std::make_unique<MainWindow>(options, messages, clock);
-        window->set_file_dialogs({[this](const QString&) { return next_open; }, {}});
-        window->start();
         music().set_tone_output(&tone);
         music().on_preview = [this](bool playing) { preview_hook << playing; };
         window->select_tab(Tab::Music);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
     MusicPage& music() { return window->music(); }
-    PagerTable& table() { return window->state().table; }
     QLineEdit* box(int k) { return window->control<QLineEdit>(QStringLiteral("txtUser_%1").arg(k)); }
     QComboBox* type(int k) { return window->control<QComboBox>(QStringLiteral("cboMusicType_%1").arg(k)); }
     QPushButton* preview(int k) { return window->control<QPushButton>(QStringLiteral("cmdMusic_%1").arg(k)); }
@@ -61,27 +49,7 @@ struct Fixture {
             chk(66)->click();
     }
 
-    // Types into a box and leaves it with Enter, as a user would.
-    void enter(int k, const QString& text)
-    {
-        QLineEdit* e = box(k);
-        e->setFocus();
-        QTRY_VERIFY(e->hasFocus());
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    void load(const PagerTable& t)
-    {
-        QFile f(dir.filePath("in.tbl"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(t.bytes().data()), PagerTable::size);
-        f.close();
-        next_open = f.fileName();
-        window->open_table();
-    }
+    void enter(int k, const QString& text) { WindowFixture::enter(box(k), text); }
     bool idle()
     {
         for (int k = 0; k < melody_slot_count; ++k)

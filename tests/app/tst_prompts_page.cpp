@@ -2,6 +2,7 @@
 // them: typing into the boxes and leaving them, the alignment and default
 // buttons, the language and logo lists, the source enables.
 #include "app/main_window.h"
+#include "window_fixture.h"
 #include "app/prompts_page.h"
 #include "editors/logo_language.h"
 #include "editors/prompts.h"
@@ -21,27 +22,8 @@ namespace {
 
 QString spaces(int n) { return QString(n, QLatin1Char(' ')); }
 
-struct Fixture {
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    VirtualClock clock;
-    std::unique_ptr<MainWindow> window;
-    int dialogs_opened = 0;
-    QString next_open;
-
-    Fixture()
-    {
-        AppOptions options;
-        options.app_path = dir.path();
-        window = std::make_unique<MainWindow>(options, messages, clock);
-        window->set_file_dialogs({[this](const QString&) { return next_open; }, {}});
-        window->open_transfer_dialog = [this] { ++dialogs_opened; };
-        window->start();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        messages.clear(); // whatever start-up had to say about the programmer
-    }
-    PagerTable& table() { return window->state().table; }
+struct Fixture : testing::WindowFixture {
+    Fixture() { messages.clear(); } // whatever start-up had to say about the programmer
     PromptsPage& page() { return window->prompts(); }
     QLineEdit* box(int i) { return window->control<QLineEdit>(QStringLiteral("txtPrompt_%1").arg(i)); }
     QComboBox* list(const QString& name) { return window->control<QComboBox>(name); }
@@ -59,26 +41,12 @@ struct Fixture {
         QTRY_VERIFY(e->hasFocus());
         QTRY_COMPARE(page().current_prompt(), i);
     }
-    // Types into a box and leaves it with Enter, as a user would.
     void enter(int i, const QString& text)
     {
         focus(i);
-        box(i)->selectAll();
-        QTest::keyClick(box(i), Qt::Key_Delete);
-        QTest::keyClicks(box(i), text);
-        QTest::keyClick(box(i), Qt::Key_Return);
-        QCoreApplication::processEvents();
+        WindowFixture::enter(box(i), text);
     }
     void click(const QString& button) { QTest::mouseClick(window->control<QPushButton>(button), Qt::LeftButton); }
-    void load(const PagerTable& t)
-    {
-        QFile f(dir.filePath("in.tbl"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(t.bytes().data()), PagerTable::size);
-        f.close();
-        next_open = f.fileName();
-        window->open_table();
-    }
     // "Prompt Control" at "Backward": the source boxes can be edited.
     void open_source_prompts()
     {

@@ -1,6 +1,7 @@
 // The "Alerts & Status" tab driven as a user drives it: picking list
 // entries, clicking check boxes, typing passwords and moving the slider.
 #include "app/main_window.h"
+#include "window_fixture.h"
 #include "table/factory.h"
 #include "widgets/eb_slider.h"
 
@@ -16,25 +17,8 @@ using namespace meridia;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    VirtualClock clock;
-    std::unique_ptr<MainWindow> window;
-    QString next_open;
-
-    Fixture()
-    {
-        AppOptions options;
-        options.app_path = dir.path();
-        window = std::make_unique<MainWindow>(options, messages, clock);
-        window->set_file_dialogs({[this](const QString&) { return next_open; }, {}});
-        window->start();
-        window->show();
-        window->select_tab(Tab::Status);
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-    PagerTable& table() { return window->state().table; }
+struct Fixture : testing::WindowFixture {
+    Fixture() { window->select_tab(Tab::Status); }
     QCheckBox* chk(const QString& name) { return window->control<QCheckBox>(name); }
     QComboBox* cbo(const QString& name) { return window->control<QComboBox>(name); }
     QLineEdit* box(const QString& name) { return window->control<QLineEdit>(name); }
@@ -48,15 +32,6 @@ struct Fixture {
         c->setCurrentIndex(index);
     }
 
-    void load(const PagerTable& t)
-    {
-        QFile f(dir.filePath("in.tbl"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(t.bytes().data()), PagerTable::size);
-        f.close();
-        next_open = f.fileName();
-        window->open_table();
-    }
 
     // Gives a box the focus as a click would; its entry handler runs first.
     void focus(QLineEdit* e)

@@ -2,6 +2,7 @@
 #include "app/codes_page.h"
 #include "app/link_controller.h"
 #include "app/main_window.h"
+#include "window_fixture.h"
 #include "app/transfer_dialog.h"
 #include "link/transfers.h"
 #include "sim/virtual_board.h"
@@ -21,30 +22,31 @@ using namespace meridia;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    RecordingMessages messages;
-    VirtualClock clock;
-    std::unique_ptr<MainWindow> window;
+struct Fixture : testing::WindowFixture {
     LinkController* link = nullptr;
     int presses = 0; // batch presses to make while the dialog is open
     bool stayed_open = false;
 
-    explicit Fixture(AppOptions options = {})
+    Fixture() : WindowFixture(Setup{false, {}, &attach_link, simulated()})
     {
-        options.app_path = dir.path();
-        options.simulate = true;
-        window = std::make_unique<MainWindow>(options, messages, clock);
-        link = new LinkController(*window, true);
+        link = window->link();
         link->show_dialog = [this](TransferDialog& d) {
             stayed_open = d.activate();
             for (int i = 0; stayed_open && i < presses; ++i)
                 d.batch_write();
         };
-        window->attach_link(link);
-        window->start();
     }
-    PagerTable& table() { return window->state().table; }
+    static AppOptions simulated()
+    {
+        AppOptions options;
+        options.simulate = true;
+        return options;
+    }
+    static void attach_link(MainWindow& w)
+    {
+        w.attach_link(new LinkController(w, true));
+        w.open_transfer_dialog = nullptr; // the link's own dialog
+    }
     VirtualBoard& board() { return *link->virtual_board(); }
     PagerTable pager() { return board().memory(); }
     void write_mode() { window->control<QRadioButton>("WriteOpt")->click(); }
