@@ -13,6 +13,8 @@ struct AppOptions {
     bool simulate = false;     // --simulate: a virtual board is attached
     bool pager_guard = false;  // --pager-guard
     bool password_check = false; // --password-check
+    QStringList parports;      // --parport DEVICE: the devices of 0x378, 0x278, 0x3BC in order (LPT build)
+    int bit_delay_us = 0;      // --bit-delay US: the cable's bit delay; 0 keeps the link's default
 };
 
 // Everything the window knows besides its controls: the table is the one

@@ -20,7 +20,14 @@ int main(int argc, char* argv[])
                                   QStringLiteral("PATH"));
     const QCommandLineOption guard(QStringLiteral("pager-guard"), QStringLiteral("Guard writes to the pager."));
     const QCommandLineOption password(QStringLiteral("password-check"), QStringLiteral("Check the pager password."));
-    parser.addOptions({simulate, port, guard, password});
+    const QCommandLineOption parport(QStringLiteral("parport"),
+                                     QStringLiteral("Parallel port device for the cable (LPT build); given again, "
+                                                    "the next address (0x378, 0x278, 0x3BC)."),
+                                     QStringLiteral("DEVICE"));
+    const QCommandLineOption bit_delay(QStringLiteral("bit-delay"),
+                                       QStringLiteral("Wait after each line change of the cable, in microseconds."),
+                                       QStringLiteral("US"));
+    parser.addOptions({simulate, port, guard, password, parport, bit_delay});
     parser.process(app);
 
     meridia::AppOptions options;
@@ -28,6 +35,8 @@ int main(int argc, char* argv[])
     options.ports = parser.values(port);
     options.pager_guard = parser.isSet(guard);
     options.password_check = parser.isSet(password);
+    options.parports = parser.values(parport);
+    options.bit_delay_us = parser.value(bit_delay).toInt();
 
     meridia::QtMessages messages;
     meridia::RealClock clock;

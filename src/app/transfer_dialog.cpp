@@ -2,7 +2,8 @@
 #include "codes_page.h"
 #include "main_window.h"
 
-#include "link/transfers.h"
+#include "link/pager_transfers.h"
+#include "table/pager_table.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,7 +14,7 @@
 
 namespace meridia {
 
-TransferDialog::TransferDialog(MainWindow& window, Transfers& transfers)
+TransferDialog::TransferDialog(MainWindow& window, PagerTransfers& transfers)
     : QDialog(&window), window_(window), transfers_(transfers)
 {
     setObjectName(QStringLiteral("Form2"));
@@ -121,6 +122,7 @@ void TransferDialog::batch_write()
     exit_->setEnabled(true);
     bar_->setValue(0);
     status_->clear();
+    transfers_.link_idle();
     window_.setEnabled(true);
 }
 

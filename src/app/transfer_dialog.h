@@ -10,7 +10,7 @@ class QPushButton;
 namespace meridia {
 
 class MainWindow;
-class Transfers;
+class PagerTransfers;
 
 // "Pager Program": the modal dialog a transfer runs in. It shows the
 // progress of the block transfers and, in batch mode, stays open with its
@@ -18,7 +18,7 @@ class Transfers;
 class TransferDialog : public QDialog, public ProgressSink {
     Q_OBJECT
 public:
-    TransferDialog(MainWindow& window, Transfers& transfers);
+    TransferDialog(MainWindow& window, PagerTransfers& transfers);
 
     // What opening the dialog does for the window's `transfer_op`; returns
     // true when the dialog stays open for batch presses.
@@ -35,7 +35,7 @@ private:
     void finish_transfer();
 
     MainWindow& window_;
-    Transfers& transfers_;
+    PagerTransfers& transfers_;
     QProgressBar* bar_;
     QLabel* status_;
     QLabel* auto1_;

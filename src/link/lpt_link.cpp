@@ -17,8 +17,11 @@ constexpr int64_t idle_ms = 100;
 // How long a page write may take at worst before the device answers its
 // address again.
 constexpr int64_t write_answer_us = 500'000;
-// A read gives the device this many chances to answer its address.
+// A read gives the device this many chances to answer its address, spread
+// over the longest page write time, so that a read just after a write
+// finds the device done with it.
 constexpr int read_tries = 10;
+constexpr int64_t read_retry_ms = 1;
 // A device stopped in the middle of sending a byte holds the data line low
 // until it has clocked out the rest of it and the acknowledge bit.
 constexpr int bus_recovery_clocks = 9;
@@ -160,8 +163,11 @@ bool LptLink::address_for_read(int address)
 {
     check_reach(address);
     bool answered = false;
-    for (int i = 0; i < read_tries && !answered; ++i)
+    for (int i = 0; i < read_tries && !answered; ++i) {
+        if (i > 0)
+            clock_.wait_ms(read_retry_ms);
         answered = device_answers(eeprom_device_byte(address));
+    }
     if (!answered || !lpt_send_byte(eeprom_address_byte(address)))
         return false;
     lpt_start();

@@ -26,7 +26,11 @@ public:
     SerialError error() const override;
     QString error_string() const override { return port_.errorString(); }
 
+    // The device itself: its readyRead and error events are what a
+    // sleeping clock wakes on (Clock::set_wake_source); the link hands it
+    // over while the port is open and takes it back before closing.
     QSerialPort& port() { return port_; }
+    QIODevice* wake_device() override { return &port_; }
 
 private:
     bool broken() const;

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 namespace meridia {
 
 // Why a port operation failed, as far as the port can tell.
@@ -25,6 +27,10 @@ public:
     static constexpr int failed = -2;  // the port reported an error
 
     virtual ~SerialPort() = default;
+    // The device whose readyRead and error events announce this port's
+    // data, for a clock that sleeps until they come; none for a port that
+    // makes no events (a simulated board in this process).
+    virtual QIODevice* wake_device() { return nullptr; }
 
     virtual QString device() const = 0;
     virtual bool open() = 0;

@@ -1,16 +1,12 @@
 #include "transfers.h"
 #include "table/factory.h"
+#include "transfer_steps.h"
 
 namespace meridia {
 
 namespace {
 
 constexpr int min_firmware = 515;
-constexpr int version_record = 0x7FA;
-constexpr int pager_password = 0x3B7;
-constexpr int contrast_byte = 0x369;
-constexpr int update_flag = 0x3E0;
-const QString no_password = QStringLiteral("418503");
 const QString expected_model = QString::fromLatin1(model_text.data(), 5);
 
 bool printable(uint8_t b) { return b >= 0x20 && b <= 0x7F; }
@@ -88,12 +84,7 @@ void Transfers::progress(int maximum, int position, ProgressSink::Colour colour,
 
 std::optional<std::vector<uint8_t>> Transfers::read_bytes(int start, int end)
 {
-    if (!link_.read_range(start, end))
-        return std::nullopt;
-    const auto& buf = link_.read_buf();
-    if (static_cast<int>(buf.size()) <= end)
-        return std::nullopt;
-    return std::vector<uint8_t>(buf.begin() + start, buf.begin() + end + 1);
+    return read_pager_bytes(link_, start, end);
 }
 
 // Reads the pager's model text and reacts to what it says: a read refuses
@@ -140,34 +131,7 @@ bool Transfers::identity_step(bool for_write)
     return false;
 }
 
-bool Transfers::password_step()
-{
-    if (!options_.pager_guard || !options_.password_check)
-        return true;
-    const auto bytes = read_bytes(pager_password, pager_password + 5);
-    if (!bytes) {
-        transfer_failed = true;
-        return false;
-    }
-    QString stored;
-    for (uint8_t b : *bytes) {
-        if (!printable(b)) {
-            stored = no_password;
-            break;
-        }
-        stored += QChar(b);
-    }
-    if (stored == no_password)
-        return true;
-    const QString typed = messages_.ask_password(QStringLiteral("Please input password !"),
-                                                 QStringLiteral("verify password"))
-                              .value_or(QString());
-    if (typed == stored)
-        return true;
-    messages_.warning(QStringLiteral("Read Password error in the pager!"));
-    transfer_failed = true;
-    return false;
-}
+bool Transfers::password_step() { return meridia::password_step(link_, messages_, options_, *this); }
 
 void Transfers::tbl_writeall(int strt, int stp)
 {
@@ -179,33 +143,13 @@ void Transfers::tbl_writeall(int strt, int stp)
     }
     if (!password_step())
         return;
-    if (options_.pager_guard) {
-        const auto contrast = read_bytes(contrast_byte, contrast_byte);
-        if (!contrast) {
-            transfer_failed = true;
-            return;
-        }
-        if (!contrast_changed) {
-            const int pager_low = (*contrast)[0] & 0x0F;
-            table_.set(contrast_byte, static_cast<uint8_t>((table_.at(contrast_byte) & 0xF0) | pager_low));
-            contrast_baseline = pager_low;
-            if (contrast_taken)
-                contrast_taken();
-        }
-    }
-    const auto record = read_bytes(version_record, version_record + 3);
-    if (!record) {
-        transfer_failed = true;
+    if (options_.pager_guard && !take_pager_contrast(link_, table_, *this))
         return;
-    }
     // The pager's own version record goes into the table before the
     // checksum is formed, and the update flag after it.
-    for (int i = 0; i < 4; ++i)
-        table_.set(version_record + i, (*record)[i]);
-    const uint16_t sum = table_checksum(table_);
-    table_.set(checksum_low, static_cast<uint8_t>(sum & 0xFF));
-    table_.set(checksum_high, static_cast<uint8_t>(sum >> 8));
-    table_.set(update_flag, 1);
+    if (!take_version_record(link_, table_, *this))
+        return;
+    seal_table(table_);
     transfer_failed = !link_.write_range(table_, strt, stp);
 }
 
@@ -260,14 +204,6 @@ void Transfers::verify(int strt, int stp, int transfer_op)
     messages_.info(QStringLiteral("Verify Success!"));
 }
 
-void Transfers::check_firmware()
-{
-    const auto bytes = read_bytes(version_record, version_record + 3);
-    if (!bytes) {
-        transfer_failed = true;
-        return;
-    }
-    messages_.info(firmware_message({(*bytes)[0], (*bytes)[1], (*bytes)[2], (*bytes)[3]}));
-}
+void Transfers::check_firmware() { show_firmware(link_, messages_, *this); }
 
 } // namespace meridia

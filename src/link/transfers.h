@@ -1,11 +1,11 @@
 #pragma once
 #include "pager_link.h"
+#include "pager_transfers.h"
 #include "core/messages.h"
 #include "table/pager_table.h"
 
 #include <QString>
 #include <array>
-#include <functional>
 #include <optional>
 
 namespace meridia {
@@ -39,31 +39,18 @@ struct TransferOptions {
 
 // The whole-table transfers: write (with the version record, checksum and
 // update flag), read (identity check, checksum check, then the table is
-// replaced), verify, and the firmware query. They speak to the user only
-// through `messages` and never touch a widget.
-class Transfers {
+// replaced), verify, and the firmware query, over the USB board. They speak
+// to the user only through `messages` and never touch a widget.
+class Transfers : public PagerTransfers {
 public:
     Transfers(PagerLink& link, PagerTable& table, Messages& messages, TransferOptions options = {});
 
-    // The read replaced the table: the editors reload from it.
-    std::function<void()> table_replaced;
-    // A guarded write took the pager's contrast into the table.
-    std::function<void()> contrast_taken;
+    void set_progress(ProgressSink* sink) override;
 
-    // Contrast the editors last loaded, and whether the user has moved the
-    // slider since (then a guarded write keeps the table's contrast).
-    int contrast_baseline = 0;
-    bool contrast_changed = false;
-
-    bool transfer_failed = false;
-    void set_progress(ProgressSink* sink);
-
-    void tbl_writeall(int strt, int stp);
-    void tbl_readall(int strt, int stp);
-    // `transfer_op` 2 (a verify on its own) asks for the password; after a
-    // write it has been asked already.
-    void verify(int strt, int stp, int transfer_op);
-    void check_firmware();
+    void tbl_writeall(int strt, int stp) override;
+    void tbl_readall(int strt, int stp) override;
+    void verify(int strt, int stp, int transfer_op) override;
+    void check_firmware() override;
 
 private:
     bool identity_step(bool for_write);

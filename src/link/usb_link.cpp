@@ -24,6 +24,11 @@ constexpr int64_t write_ack_wait_ms = 2000;
 constexpr int64_t read_pause_ms = 300;
 constexpr int64_t read_reply_wait_ms = 5000;
 
+// A system port announces its data and its failures with events, so the
+// clock can sleep until one comes instead of looking every 2 ms; a
+// simulated board in this process makes none.
+void wake_on_port(Clock& clock, SerialPort* port) { clock.set_wake_source(port ? port->wake_device() : nullptr); }
+
 } // namespace
 
 LinkStatus LinkStatus::of(bool connected)
@@ -55,6 +60,7 @@ int UsbLink::close_port()
 {
     if (!port_)
         return 0;
+    wake_on_port(clock_, nullptr);
     const int result = port_->close();
     port_.reset();
     return result;
@@ -142,6 +148,7 @@ bool UsbLink::usb_open_port(int port)
         close_port();
         return false;
     }
+    wake_on_port(clock_, port_.get());
     return true;
 }
 

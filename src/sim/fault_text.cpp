@@ -12,7 +12,7 @@ constexpr std::pair<std::string_view, FaultKind> kinds[] = {
     {"noise", FaultKind::Noise},
     {"bad-checksum", FaultKind::BadChecksum},   {"plain-checksum", FaultKind::PlainChecksum},
     {"wrong-ack", FaultKind::WrongAck},         {"unplug", FaultKind::Unplug},
-    {"slow", FaultKind::Slow},
+    {"slow", FaultKind::Slow},                  {"stuck", FaultKind::Stuck},
 };
 
 constexpr std::pair<std::string_view, RequestKind> requests[] = {
@@ -27,14 +27,22 @@ bool fail(std::string* error, std::string text)
     return false;
 }
 
-bool parse_count(std::string_view text, int64_t& out)
-{
-    const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && out >= 0;
-}
-
 } // namespace
+
+std::optional<int64_t> parse_number(std::string_view text)
+{
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    int64_t out = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out, base);
+    if (text.empty() || ec != std::errc() || ptr != end || out < 0)
+        return std::nullopt;
+    return out;
+}
 
 std::optional<BoardFault> parse_fault(std::string_view text, std::string* error)
 {
@@ -58,7 +66,6 @@ std::optional<BoardFault> parse_fault(std::string_view text, std::string* error)
             const std::size_t eq = part.find('=');
             const std::string_view key = part.substr(0, eq);
             const std::string_view value = eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1);
-            int64_t number = 0;
             if (key == "on") {
                 bool known = false;
                 for (const auto& [name, kind] : requests) {
@@ -69,12 +76,16 @@ std::optional<BoardFault> parse_fault(std::string_view text, std::string* error)
                 }
                 if (!known && !fail(error, "unknown request \"" + std::string(value) + "\""))
                     return std::nullopt;
-            } else if (key == "after" || key == "times" || key == "ms" || key == "count") {
-                if (!parse_count(value, number) || number > 1'000'000) {
+            } else if (key == "after" || key == "times" || key == "ms" || key == "count" || key == "addr") {
+                const auto parsed = parse_number(value);
+                if (!parsed || *parsed > 1'000'000) {
                     fail(error, "bad number in \"" + std::string(part) + "\"");
                     return std::nullopt;
                 }
-                if (key == "after")
+                const int64_t number = *parsed;
+                if (key == "addr")
+                    fault.address = static_cast<int>(number);
+                else if (key == "after")
                     fault.after = static_cast<int>(number);
                 else if (key == "times")
                     fault.times = static_cast<int>(number);
@@ -90,6 +101,21 @@ std::optional<BoardFault> parse_fault(std::string_view text, std::string* error)
         if (colon == std::string_view::npos)
             break;
         text.remove_prefix(colon + 1);
+    }
+    // A stuck byte is one place in the pager's memory, and only block
+    // writes can run into it.
+    if (fault.kind == FaultKind::Stuck) {
+        if (fault.address < 0 || fault.address >= PagerTable::size) {
+            fail(error, "stuck needs addr=0x000 to 0xFFF");
+            return std::nullopt;
+        }
+        if (fault.on && *fault.on != RequestKind::WriteBlock) {
+            fail(error, "a stuck byte only affects writes");
+            return std::nullopt;
+        }
+    } else if (fault.address >= 0) {
+        fail(error, "addr belongs to stuck only");
+        return std::nullopt;
     }
     return fault;
 }

@@ -12,6 +12,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 using namespace meridia;
 
@@ -38,6 +40,24 @@ const char* request_name(RequestKind kind)
     return "unknown";
 }
 
+int refuse(const char* what)
+{
+    std::fprintf(stderr, "meridia-sim: %s\n", what);
+    return 2;
+}
+
+// The pager keeps one byte a character; the command line may bring more.
+std::optional<std::string> single_byte_text(const QString& text)
+{
+    std::string out;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return std::nullopt;
+        out.push_back(static_cast<char>(c.unicode()));
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -48,8 +68,11 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Serves the virtual programmer board on a pseudo-terminal and prints its path.\n"
-        "Faults: kind[:on=REQUEST][:after=N][:times=N][:ms=N][:count=N] with kind one of\n"
-        "no-answer, lose-bytes, noise, bad-checksum, plain-checksum, wrong-ack, unplug, slow\n"
+        "The pager holds the factory image with a valid checksum unless --image is given;\n"
+        "--model, --version and --password then change it.\n"
+        "Faults: kind[:on=REQUEST][:after=N][:times=N][:ms=N][:count=N][:addr=A] with kind one of\n"
+        "no-answer, lose-bytes, noise, bad-checksum, plain-checksum, wrong-ack, unplug, slow,\n"
+        "stuck (the EEPROM byte at addr=A keeps its value, e.g. stuck:addr=0x123)\n"
         "and REQUEST one of probe, start, release, write, read."));
     parser.addHelpOption();
     const QCommandLineOption realtime(QStringLiteral("realtime"),
@@ -58,43 +81,63 @@ int main(int argc, char* argv[])
                                    QStringLiteral("MS"), QStringLiteral("0"));
     const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Add a fault (repeatable)."),
                                    QStringLiteral("FAULT"));
-    const QCommandLineOption memory(QStringLiteral("memory"),
-                                    QStringLiteral("Load the pager memory from a 4096-byte table file."),
-                                    QStringLiteral("FILE"));
+    const QCommandLineOption image(QStringList{QStringLiteral("image"), QStringLiteral("memory")},
+                                   QStringLiteral("Load the pager memory from a 4096-byte table file."),
+                                   QStringLiteral("FILE"));
+    const QCommandLineOption model(QStringLiteral("model"),
+                                   QStringLiteral("The pager's model text at 0x7E0, 12 characters."),
+                                   QStringLiteral("TEXT"));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("The firmware version byte of the record at 0x7FA (0-255 or 0x00-0xFF)."),
+                                     QStringLiteral("V"));
+    const QCommandLineOption password(QStringLiteral("password"),
+                                      QStringLiteral("The pager's R/W password at 0x3B7, 6 characters."),
+                                      QStringLiteral("TEXT"));
     const QCommandLineOption save(QStringLiteral("save"),
                                   QStringLiteral("Write the pager memory to FILE when the board stops."),
                                   QStringLiteral("FILE"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Log every request on standard error."));
-    parser.addOptions({realtime, delay, fault, memory, save, verbose});
+    parser.addOptions({realtime, delay, fault, image, model, version, password, save, verbose});
     parser.process(app);
 
     VirtualBoard board;
-    if (parser.isSet(memory)) {
-        QFile file(parser.value(memory));
-        if (!file.open(QIODevice::ReadOnly) || file.size() != PagerTable::size) {
-            std::fprintf(stderr, "meridia-sim: %s is not a readable 4096-byte table\n",
-                         qPrintable(parser.value(memory)));
-            return 2;
-        }
-        const QByteArray bytes = file.readAll();
-        for (int i = 0; i < PagerTable::size; ++i)
-            board.memory().set(i, static_cast<uint8_t>(bytes[i]));
+    std::string error;
+    if (parser.isSet(image)) {
+        const auto loaded = load_pager_image(parser.value(image), &error);
+        if (!loaded)
+            return refuse(error.c_str());
+        board.memory() = *loaded;
+    }
+    if (parser.isSet(model)) {
+        const auto text = single_byte_text(parser.value(model));
+        if (!text)
+            return refuse("the model text must be single-byte characters");
+        if (!store_model_text(board.memory(), *text, &error))
+            return refuse(error.c_str());
+    }
+    if (parser.isSet(version)) {
+        const auto v = parse_number(parser.value(version).toStdString());
+        if (!v || *v > 0xFF)
+            return refuse("bad --version: a byte, 0-255 or 0x00-0xFF");
+        store_version_record(board.memory(), static_cast<uint8_t>(*v));
+    }
+    if (parser.isSet(password)) {
+        const auto text = single_byte_text(parser.value(password));
+        if (!text)
+            return refuse("the password must be single-byte characters");
+        if (!store_pager_password(board.memory(), *text, &error))
+            return refuse(error.c_str());
     }
     bool ok = false;
     const int delay_ms = parser.value(delay).toInt(&ok);
-    if (!ok || delay_ms < 0) {
-        std::fprintf(stderr, "meridia-sim: bad --delay\n");
-        return 2;
-    }
+    if (!ok || delay_ms < 0)
+        return refuse("bad --delay");
     board.set_reply_delay_ms(delay_ms);
     for (const QString& text : parser.values(fault)) {
-        std::string error;
         const auto parsed = parse_fault(text.toStdString(), &error);
-        if (!parsed) {
-            std::fprintf(stderr, "meridia-sim: %s\n", error.c_str());
-            return 2;
-        }
+        if (!parsed)
+            return refuse(error.c_str());
         board.add_fault(*parsed);
     }
 
@@ -107,7 +150,6 @@ int main(int argc, char* argv[])
     }
 
     PtyBoardServer server(board, parser.isSet(realtime));
-    std::string error;
     if (!server.open(&error)) {
         std::fprintf(stderr, "meridia-sim: %s\n", error.c_str());
         return 1;

@@ -202,10 +202,11 @@ void VirtualBoard::handle(const std::vector<uint8_t>& frame, int64_t at_us)
     int lose = 0;
     int noise = 0;
     for (auto& f : faults_) {
-        if (f.fault.on && *f.fault.on != request.kind)
+        // A stuck byte is the EEPROM's matter, not the request's: the
+        // write itself sees to it.
+        if (f.fault.kind == FaultKind::Stuck || (f.fault.on && *f.fault.on != request.kind))
             continue;
-        const int index = f.seen++;
-        if (index < f.fault.after || (f.fault.times >= 0 && index >= f.fault.after + f.fault.times))
+        if (!due(f))
             continue;
         active.push_back(f.fault.kind);
         if (f.fault.kind == FaultKind::Slow)
@@ -245,6 +246,13 @@ void VirtualBoard::handle(const std::vector<uint8_t>& frame, int64_t at_us)
     send(std::move(reply), at_us + delay_us);
 }
 
+// Counts one more request the fault is aimed at; whether it strikes this one.
+bool VirtualBoard::due(ActiveFault& f)
+{
+    const int index = f.seen++;
+    return index >= f.fault.after && (f.fault.times < 0 || index < f.fault.after + f.fault.times);
+}
+
 std::vector<uint8_t> VirtualBoard::answer(BoardRequest& r)
 {
     switch (r.kind) {
@@ -261,8 +269,16 @@ std::vector<uint8_t> VirtualBoard::answer(BoardRequest& r)
         // Nothing past the pager's memory is written, and nothing is acknowledged.
         if (r.count < 1 || r.count > 128 || r.address + r.count > PagerTable::size)
             return {};
-        for (int i = 0; i < r.count; ++i)
-            memory_.set(r.address + i, r.bytes[16 + static_cast<std::size_t>(i)]);
+        for (int i = 0; i < r.count; ++i) {
+            const int address = r.address + i;
+            bool stuck = false;
+            for (auto& f : faults_) {
+                if (f.fault.kind == FaultKind::Stuck && f.fault.address == address && due(f))
+                    stuck = true;
+            }
+            if (!stuck)
+                memory_.set(address, r.bytes[16 + static_cast<std::size_t>(i)]);
+        }
         return reply_frame(gen_block, 'S', {ack});
     case RequestKind::ReadBlock: {
         if (r.count < 1 || r.count > 128 || r.address + r.count > PagerTable::size)

@@ -33,6 +33,8 @@ enum class FaultKind {
     WrongAck,      // an acknowledgement carries NAK (0x15) instead of ACK, sum adjusted
     Unplug,        // the board leaves the USB bus on this request
     Slow,          // the reply starts `delay_ms` later
+    Stuck,         // the EEPROM byte at `address` keeps its value through block writes,
+                   // which are acknowledged all the same: only a verify finds out
 };
 
 struct BoardFault {
@@ -42,6 +44,7 @@ struct BoardFault {
     int times = -1;                // matching requests affected; -1 for all that follow
     int64_t delay_ms = 0;          // Slow
     int count = 1;                 // LoseBytes, Noise
+    int address = -1;              // Stuck; its after and times count the writes that reach it
 };
 
 // The USB programmer board with a pager on it, as the PC sees it through
@@ -63,6 +66,8 @@ public:
 
     void add_fault(const BoardFault& fault) { faults_.push_back({fault, 0}); }
     void clear_faults() { faults_.clear(); }
+    // An EEPROM byte that no longer takes a write.
+    void stick_byte(int address) { add_fault({.kind = FaultKind::Stuck, .address = address}); }
     // Extra time between a request's last byte and the reply's first.
     void set_reply_delay_ms(int64_t ms) { reply_delay_us_ = ms * 1000; }
     // Off: bytes take no line time (a pseudo-terminal without --realtime).
@@ -103,6 +108,7 @@ private:
         int64_t due_us;
     };
 
+    static bool due(ActiveFault& f);
     void receive(uint8_t byte, int64_t at_us);
     void handle(const std::vector<uint8_t>& frame, int64_t at_us);
     std::vector<uint8_t> answer(BoardRequest& request);
