@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "core/messages.h"
 #include "link/device_map.h"
-#include "link/progress_sink.h"
+#include "recorded_progress.h"
 #include "link/usb_link.h"
 #include "link/virtual_serial_port.h"
 #include "sim/virtual_board.h"
@@ -40,21 +40,6 @@ public:
 
 private:
     const std::vector<BenchPort>& ports_;
-};
-
-struct RecordedProgress : ProgressSink {
-    struct Setup {
-        int maximum, position;
-        Colour colour;
-        QString status;
-    };
-    QList<Setup> setups;
-    QList<int> positions;
-    void setup(int maximum, int position, Colour colour, const QString& status) override
-    {
-        setups.append({maximum, position, colour, status});
-    }
-    void set_position(int position) override { positions.append(position); }
 };
 
 struct Bench {

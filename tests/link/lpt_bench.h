@@ -7,7 +7,7 @@
 #include "link/lpt_link.h"
 #include "link/lpt_timing.h"
 #include "link/port_io_cable.h"
-#include "link/progress_sink.h"
+#include "recorded_progress.h"
 #include "sim/eeprom_model.h"
 #include "sim/pager_memory.h"
 #include "table/pager_table.h"
@@ -38,20 +38,7 @@ private:
     PortIO& inner_;
 };
 
-struct Progress : ProgressSink {
-    struct Setup {
-        int maximum, position;
-        Colour colour;
-        QString status;
-    };
-    QList<Setup> setups;
-    QList<int> positions;
-    void setup(int maximum, int position, Colour colour, const QString& status) override
-    {
-        setups.append({maximum, position, colour, status});
-    }
-    void set_position(int position) override { positions.append(position); }
-};
+using Progress = RecordedProgress;
 
 struct LptBench {
     VirtualClock clock;
