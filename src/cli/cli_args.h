@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace meridia::cli {
+
+// The command line of meridia-cli: a command, its files, and options.
+struct CliArgs {
+    QString command;
+    QStringList files;
+
+    // The link
+    QString port;
+    bool pager_guard = false;
+    bool password_check = false;
+    std::optional<QString> password;
+    QString trace;
+
+    bool json = false;   // show
+    bool probe = false;  // ports
+    bool yes = false;    // every command that asks
+    // write
+    bool batch = false;
+    std::optional<int> count;
+    bool save = false;
+    QString journal;
+    bool allow_repeat = false;
+
+    bool help = false;
+    bool version = false;
+};
+
+// The arguments after the program name; on a mistake, `error` says what
+// is wrong with them.
+struct ParsedArgs {
+    std::optional<CliArgs> args;
+    QString error;
+};
+ParsedArgs parse_args(const QStringList& arguments);
+
+QString usage_text();
+
+} // namespace meridia::cli

@@ -1,0 +1,355 @@
+// The fields of the "Freq. & Codes" tab: model text, band and frequency with
+// the synthesizer labels, the frame mask, the sixteen capcode rows and the
+// filter words.
+#include "table_fields.h"
+
+#include "editors/capcode_filter.h"
+#include "editors/capcode_rows.h"
+#include "editors/frequency.h"
+#include "editors/generic_binding.h"
+#include "editors/mail_alert.h"
+#include "editors/melodies.h"
+#include "editors/source_prompts.h"
+#include "table/factory.h"
+#include "table/presets.h"
+
+namespace meridia::cli::fields {
+
+namespace {
+
+constexpr int frame_mask_address = 0x92;
+constexpr int freq_address = 0xF4;
+constexpr int long_flag_bit = 6;
+
+
+QString codes_tab() { return tab_name(Tab::Codes).caption; }
+
+QString row_caption(int k) { return QStringLiteral("Cap #%1").arg(k + 1, 2, 10, QLatin1Char('0')); }
+
+TableField top(const QString& key, const QString& caption, int stage = 0)
+{
+    TableField f;
+    f.place = {QString(), QString(), 0, key};
+    f.tab = codes_tab();
+    f.caption = caption;
+    f.stage = stage;
+    return f;
+}
+
+TableField row_field(int k, const QString& key, const QString& caption, int stage)
+{
+    TableField f;
+    f.place = {QStringLiteral("capcodes"), QStringLiteral("slot"), k + 1, key};
+    f.tab = codes_tab();
+    f.caption = row_caption(k) + (caption.isEmpty() ? QString() : QLatin1Char(' ') + caption);
+    f.stage = stage;
+    return f;
+}
+
+// The odd row of a long pair is hidden in the window: the pair is one
+// capcode, set on its first row, and the pager expects both rows alike.
+bool second_half(const ImportState& s, int k) { return k % 2 == 1 && s.rows.long_pair[size_t(k / 2)]; }
+
+bool refuse_second_half(ImportState& s, int k)
+{
+    return s.refuse(QStringLiteral("Cap #%1 is the second half of the long capcode of Cap #%2; change that row")
+                        .arg(k + 1, 2, 10, QLatin1Char('0'))
+                        .arg(k, 2, 10, QLatin1Char('0')));
+}
+
+int word_byte(int k) { return capcode_slot_address + 4 * k + 1; }
+
+void cover_option(ByteMask& mask, CapcodeOption option, int k)
+{
+    const CapcodeBit b = capcode_bit(option, k);
+    cover_bits(mask, b.address, b.bit, 1);
+}
+
+const BoundControl& row_control(std::string_view array, int index)
+{
+    const BoundControl* c = find_bound(array, index);
+    if (!c)
+        throw std::logic_error("capcode row control missing from the declarations");
+    return *c;
+}
+
+// A check box of row k, stored by its binding and followed by the row's
+// own rule, as its click does.
+void add_row_check(std::vector<TableField>& out, int k, int index, const QString& key, const QString& caption,
+                   CapcodeOption option, bool mirrored, std::function<void(ImportState&, int)> after)
+{
+    const FieldTag tag = row_control("chkCtl", index).field();
+    TableField f = row_field(k, key, caption, stage_rows);
+    f.read = [tag](const PagerTable& t) { return QJsonValue(load_check(t, tag) == 1); };
+    f.store = [tag, k, mirrored, after](ImportState& s, const QJsonValue& v) {
+        if (!v.isBool())
+            return s.refuse(json_type_error(v, "true or false"));
+        if (mirrored && second_half(s, k))
+            return refuse_second_half(s, k);
+        store_check(s.table, tag, v.toBool() ? 1 : 0);
+        if (after)
+            after(s, k);
+        return true;
+    };
+    f.cover = [option, k](const PagerTable&, ByteMask& m) { cover_option(m, option, k); };
+    out.push_back(std::move(f));
+}
+
+// After a pair's length changed, the window writes the even row's
+// settings of the other editors again under the new pairing, as their
+// controls show them; a pair that became long first gets the even row's
+// source prompt and melody on its odd row too.
+void pair_length_follow_ups(ImportState& s, int i, bool joined)
+{
+    PagerTable& t = s.table;
+    const int even = 2 * i;
+    const int source = first_source_prompt + even;
+    if (joined) {
+        Source_Data(t, source + 1, read_prompt(t, source), s.messages);
+        const QString melody = read_UserMsc(t)[size_t(even)];
+        if (!melody.isEmpty())
+            User_Data(t, even + 1, melody);
+    }
+    if (even >= mail_alert_first_slot)
+        if (const auto alert = mail_alert_index(t, even))
+            store_mail_alert(t, s.rows.long_pair, even, *alert);
+    try {
+        const int shown = load_check(t, find_bound("chkSource", source)->field());
+        source_enable_clicked(t, source, shown, s.rows.long_pair);
+    } catch (const LoadError&) {
+        // A box that cannot show its byte has no value to write again.
+    }
+    if (const auto entry = music_type_index(even, t.at(melody_slot(even).type)))
+        store_music_type(t, even, *entry);
+}
+
+void add_capcode_row(std::vector<TableField>& out, int k)
+{
+    // The capcode: what its box shows, entered as if typed into the box.
+    TableField capcode = row_field(k, QStringLiteral("capcode"), QString(), stage_capcodes);
+    capcode.read = [k](const PagerTable& t) {
+        const auto v = decode_capcodes(t)[size_t(k)];
+        return v ? QJsonValue(qint64(*v)) : QJsonValue(QJsonValue::Null);
+    };
+    capcode.store = [k](ImportState& s, const QJsonValue& v) {
+        QString text;
+        if (v.isDouble())
+            text = QString::number(v.toDouble(), 'g', 17);
+        else if (v.isString())
+            text = v.toString();
+        else if (!v.isNull())
+            return s.refuse(json_type_error(v, "a number"));
+        if (second_half(s, k))
+            return refuse_second_half(s, k);
+        const CapcodeEntry entry = enter_capcode(s.table, s.rows, k, text, s.messages);
+        if (entry.refocus || entry.field_error)
+            return false;
+        if (entry.auto_cap_prompt)
+            auto_cap_prompt(s.table, k, s.rows.text[size_t(k)], s.rows.long_pair, s.messages);
+        return true;
+    };
+    capcode.cover = [k](const PagerTable&, ByteMask& m) { cover_bytes(m, word_byte(k), word_byte(k) + 2); };
+    out.push_back(std::move(capcode));
+
+    // The pair list of rows 2i and 2i + 1: "Long" joins them.
+    TableField length = row_field(k, QStringLiteral("length"), QStringLiteral("Length"), stage_pairs);
+    length.read = [k](const PagerTable& t) {
+        return QJsonValue(read_CapLen(t).long_pair[size_t(k / 2)] ? QStringLiteral("long") : QStringLiteral("short"));
+    };
+    length.store = [k](ImportState& s, const QJsonValue& v) {
+        const QStringList items = {QStringLiteral("short"), QStringLiteral("long")};
+        const auto index = item_index(items, v);
+        if (!index)
+            return s.refuse(items_refusal(items));
+        if (k % 2 == 1)
+            return s.refuse(QStringLiteral("the length of a pair is set on its first row, Cap #%1")
+                                .arg(k, 2, 10, QLatin1Char('0')));
+        const int i = k / 2;
+        PagerTable& t = s.table;
+        const PairLengthChange change = change_pair_length(t, s.rows, i, *index == 1);
+        if (!change.changed)
+            return true;
+        pair_length_follow_ups(s, i, change.copy_prompt_and_melody);
+        window_reload(t);
+        s.rows.text = read_dftaddr(t, s.rows.long_pair);
+        return true;
+    };
+    length.cover = [k](const PagerTable&, ByteMask& m) { cover_bits(m, word_byte(k), long_flag_bit, 1); };
+    out.push_back(std::move(length));
+
+    add_row_check(out, k, en_index(k), QStringLiteral("enabled"), QStringLiteral("En"), CapcodeOption::Enable, true,
+                  [](ImportState& s, int k) { en_clicked(s.table, s.rows, k); });
+
+    const QStringList type_items = {QStringLiteral("Personal"), QStringLiteral("Mail drop"), QStringLiteral("Group")};
+    const FieldTag type_tag = row_control("cboCtl", type_index(k)).field();
+    TableField type = row_field(k, QStringLiteral("type"), QStringLiteral("Type"), stage_rows);
+    type.read = [k, type_items](const PagerTable& t) { return QJsonValue(type_items[int(message_type(t, k))]); };
+    type.store = [k, type_items, type_tag](ImportState& s, const QJsonValue& v) {
+        const auto index = item_index(type_items, v);
+        if (!index)
+            return s.refuse(items_refusal(type_items));
+        if (second_half(s, k))
+            return refuse_second_half(s, k);
+        // "Filter to Maildrop" hides the type of Cap #02 and keeps it "Personal".
+        if (k == 1 && filter_to_maildrop(s.table) && *index != int(MessageType::Personal))
+            return s.refuse(QStringLiteral("\"Filter to Maildrop\" keeps Cap #02 \"Personal\""));
+        store_list(s.table, type_tag, *index, 0);
+        message_type_clicked(s.table, s.rows.long_pair, k);
+        return true;
+    };
+    type.cover = [k](const PagerTable&, ByteMask& m) {
+        cover_option(m, CapcodeOption::Type, k);
+        cover_option(m, CapcodeOption::Companion, k);
+    };
+    out.push_back(std::move(type));
+
+    add_row_check(out, k, pri_index(k), QStringLiteral("priority"), QStringLiteral("Pri"), CapcodeOption::Priority,
+                  true, [](ImportState& s, int k) { priority_clicked(s.table, s.rows.long_pair, k); });
+    add_row_check(out, k, manual_index(k), QStringLiteral("manual"), QStringLiteral("Manual"), CapcodeOption::Manual,
+                  true, [](ImportState& s, int k) { manual_clicked(s.table, s.rows.long_pair, k); });
+    add_row_check(out, k, fil_index(k), QStringLiteral("filter"), QStringLiteral("Fil"), CapcodeOption::Filter, false,
+                  {});
+
+    // Row 1 has no mail-drop alert.
+    if (k < mail_alert_first_slot)
+        return;
+    QStringList alert_items;
+    for (const auto& item : mail_alert_items)
+        alert_items << qstr(item.text);
+    TableField alert = row_field(k, QStringLiteral("mail_alert"), QStringLiteral("Alert"), stage_rows);
+    alert.read = [k, alert_items](const PagerTable& t) {
+        const auto index = mail_alert_index(t, k);
+        return index ? QJsonValue(alert_items[*index]) : QJsonValue(QJsonValue::Null);
+    };
+    alert.store = [k, alert_items](ImportState& s, const QJsonValue& v) {
+        const auto index = item_index(alert_items, v);
+        if (!index)
+            return s.refuse(items_refusal(alert_items));
+        if (second_half(s, k))
+            return refuse_second_half(s, k);
+        store_mail_alert(s.table, s.rows.long_pair, k, *index);
+        return true;
+    };
+    alert.cover = [k](const PagerTable&, ByteMask& m) {
+        cover_bits(m, 0x386 + (k - 1) / 8, (k - 1) % 8, 1);
+        cover_bytes(m, 0x373 + k, 0x373 + k);
+    };
+    out.push_back(std::move(alert));
+}
+
+} // namespace
+
+void add_codes_fields(std::vector<TableField>& out)
+{
+    TableField model = top(QStringLiteral("model"), QStringLiteral("Model"));
+    model.free_text = true;
+    model.read = [](const PagerTable& t) {
+        QString text;
+        for (int i = 0; i < int(meridia::model_text.size()); ++i)
+            text += QChar(char16_t(t.at(model_text_address + i)));
+        return QJsonValue(text);
+    };
+    model.cover = [](const PagerTable&, ByteMask& m) {
+        cover_bytes(m, model_text_address, model_text_address + int(meridia::model_text.size()) - 1);
+    };
+    out.push_back(std::move(model));
+
+    const QStringList bands = [] {
+        QStringList b;
+        for (auto name : band_names)
+            b << qstr(name);
+        return b;
+    }();
+    TableField band = top(QStringLiteral("band"), QStringLiteral("Frequency Range"), stage_band);
+    band.read = [bands](const PagerTable& t) {
+        const auto b = band_from_table(t);
+        return b ? QJsonValue(bands[*b]) : QJsonValue(QJsonValue::Null);
+    };
+    band.store = [bands](ImportState& s, const QJsonValue& v) {
+        const auto b = item_index(bands, v);
+        if (!b)
+            return s.refuse(items_refusal(bands));
+        // A band picked in the list brings in its preset, then every
+        // control is reloaded.
+        apply_band_preset(s.table, *b);
+        window_reload(s.table);
+        return true;
+    };
+    band.cover = [](const PagerTable&, ByteMask& m) { cover_bits(m, 0xF1, 4, 4); };
+    out.push_back(std::move(band));
+
+    TableField freq = top(QStringLiteral("frequency"), QStringLiteral("Frequency (x 100 Hz)"), stage_frequency);
+    freq.read = [](const PagerTable& t) { return QJsonValue(qint64(t.read_be(freq_address, 4))); };
+    freq.store = [](ImportState& s, const QJsonValue& v) {
+        QString text;
+        if (v.isDouble())
+            text = QString::number(v.toDouble(), 'g', 15);
+        else if (v.isString())
+            text = v.toString();
+        else
+            return s.refuse(json_type_error(v, "a number"));
+        // The band list shows the table's band; with none the window's
+        // range check refuses every frequency.
+        const FreqEntryResult r = enter_frequency(s.table, band_from_table(s.table).value_or(-1), text);
+        return r.ok ? true : s.refuse(r.message);
+    };
+    freq.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, freq_address, freq_address + 3); };
+    out.push_back(std::move(freq));
+
+    // The read-only synthesizer labels beside the frequency.
+    struct Label {
+        const char* caption;
+        QString PllLabels::*member;
+        int first, last;
+    };
+    const Label labels[] = {
+        {"PLL-N:", &PllLabels::plln, 0x05, 0x07},  {"PLL-R:", &PllLabels::pllr, 0x0A, 0x0B},
+        {"INCD:", &PllLabels::incd, 0x0D, 0x0D},   {"Channel:", &PllLabels::channel, 0x0E, 0x0E},
+        {"BFreq:", &PllLabels::bfreq, 0xF0, 0xF3},
+    };
+    for (const Label& l : labels) {
+        const QString caption = QString::fromLatin1(l.caption).chopped(1);
+        TableField f = top(key_from_caption(caption), caption);
+        f.place.section = QStringLiteral("synthesizer");
+        f.read = [member = l.member](const PagerTable& t) { return QJsonValue(read_pll(t).*member); };
+        f.cover = [first = l.first, last = l.last](const PagerTable&, ByteMask& m) { cover_bytes(m, first, last); };
+        out.push_back(std::move(f));
+    }
+
+    // The frame mask as the pager holds it; the capcodes it follows from
+    // rebuild it whenever they change.
+    TableField frame = top(QStringLiteral("frame"), QStringLiteral("Frame"));
+    frame.read = [](const PagerTable& t) {
+        return QJsonValue(QStringLiteral("%1").arg(t.read_be(frame_mask_address, 2), 4, 16, QLatin1Char('0')).toUpper());
+    };
+    frame.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, frame_mask_address, frame_mask_address + 1); };
+    out.push_back(std::move(frame));
+
+    for (int k = 0; k < capcode_slot_count; ++k)
+        add_capcode_row(out, k);
+
+    for (int j = 0; j < filter_word_count; ++j) {
+        const QString caption = QStringLiteral("Filter Match Word %1").arg(j + 1);
+        TableField word = top(key_from_caption(caption), caption, stage_options);
+        word.place.section = QStringLiteral("options.") + tab_name(Tab::Codes).key;
+        word.free_text = true;
+        word.read = [j](const PagerTable& t) { return QJsonValue(read_filter_word(t, j)); };
+        word.store = [j](ImportState& s, const QJsonValue& v) {
+            if (!v.isString())
+                return s.refuse(json_type_error(v, "text"));
+            store_filter_word(s.table, j, v.toString());
+            return true;
+        };
+        word.cover = [j](const PagerTable& t, ByteMask& m) {
+            // The length byte, and the characters the word has room for.
+            const int length_at[] = {0x742, 0x800, 0x801};
+            const int chars_at[] = {0x743, 0x802, 0x816};
+            cover_bytes(m, length_at[j], length_at[j]);
+            const int n = std::min<int>(t.at(length_at[j]), filter_word_max_length);
+            cover_bytes(m, chars_at[j], chars_at[j] + n - 1);
+        };
+        out.push_back(std::move(word));
+    }
+}
+
+} // namespace meridia::cli::fields

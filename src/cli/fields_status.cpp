@@ -1,0 +1,164 @@
+// The lists and switches of the "Alerts & Status" and "Prompts Edit" tabs
+// that stand for coded bytes rather than bit groups: alert times, lamp,
+// battery gauge, contrast, the pager's own menu and its default tone, and
+// the prompt language.
+#include "table_fields.h"
+
+#include "editors/alerts.h"
+#include "editors/contrast.h"
+#include "editors/logo_language.h"
+#include "editors/pager_menu.h"
+#include "table/factory.h"
+
+#include <algorithm>
+
+namespace meridia::cli::fields {
+
+namespace {
+
+template <typename Items>
+QStringList texts_of(const Items& items)
+{
+    QStringList out;
+    for (const auto& item : items) {
+        if constexpr (requires { item.text; })
+            out << qstr(item.text);
+        else
+            out << qstr(item);
+    }
+    return out;
+}
+
+TableField option(Tab tab, const QString& caption, int stage = stage_options)
+{
+    TableField f;
+    f.place = {QStringLiteral("options.") + tab_name(tab).key, QString(), 0, key_from_caption(caption)};
+    f.tab = tab_name(tab).caption;
+    f.caption = caption;
+    f.stage = stage;
+    return f;
+}
+
+// A list whose entries stand for coded values: `index` says which entry
+// the table selects (nullopt: none), `store` writes an entry.
+TableField coded_list(Tab tab, const QString& caption, QStringList items,
+                      std::function<std::optional<int>(const PagerTable&)> index,
+                      std::function<void(ImportState&, int)> store, std::function<void(ByteMask&)> cover,
+                      int stage = stage_options)
+{
+    TableField f = option(tab, caption, stage);
+    f.read = [items, index](const PagerTable& t) {
+        const auto i = index(t);
+        return i && *i >= 0 && *i < items.size() ? QJsonValue(items[*i]) : QJsonValue(QJsonValue::Null);
+    };
+    f.store = [items, store](ImportState& s, const QJsonValue& v) {
+        const auto i = item_index(items, v);
+        if (!i)
+            return s.refuse(items_refusal(items));
+        store(s, *i);
+        return true;
+    };
+    f.cover = [cover](const PagerTable&, ByteMask& m) { cover(m); };
+    return f;
+}
+
+} // namespace
+
+void add_status_fields(std::vector<TableField>& out)
+{
+    out.push_back(coded_list(
+        Tab::Status, QStringLiteral("Personal Alert Length"), texts_of(person_alert_items), person_alert_index,
+        [](ImportState& s, int i) { store_person_alert(s.table, i); },
+        [](ByteMask& m) { cover_bytes(m, 0x383, 0x383); }));
+    out.push_back(coded_list(
+        Tab::Status, QStringLiteral("Out-of Range Alert"), texts_of(out_of_range_items),
+        [](const PagerTable& t) { return std::optional(out_of_range_index(t)); },
+        [](ImportState& s, int i) { store_out_of_range(s.table, i); },
+        [](ByteMask& m) {
+            cover_bits(m, 0x596, 4, 1);
+            cover_bytes(m, 0x5D5, 0x5D5);
+        }));
+    out.push_back(coded_list(
+        Tab::Status, QStringLiteral("Sequential Lockout"), texts_of(sequential_lockout_items),
+        [](const PagerTable& t) { return std::optional(sequential_lockout_index(t)); },
+        [](ImportState& s, int i) { store_sequential_lockout(s.table, i); },
+        [](ByteMask& m) {
+            cover_bits(m, 0x3C, 3, 1);
+            cover_bits(m, 0x3C, 0, 2);
+        }));
+
+    TableField mail = option(Tab::Status, QStringLiteral("Mail Alert"));
+    mail.read = [](const PagerTable& t) { return QJsonValue(mail_alert_on(t)); };
+    mail.store = [](ImportState& s, const QJsonValue& v) {
+        if (!v.isBool())
+            return s.refuse(json_type_error(v, "true or false"));
+        set_mail_alert(s.table, v.toBool());
+        return true;
+    };
+    mail.cover = [](const PagerTable&, ByteMask& m) { cover_bits(m, 0x3B, 6, 1); };
+    out.push_back(std::move(mail));
+
+    out.push_back(coded_list(
+        Tab::Status, QStringLiteral("Lamp Time"), texts_of(lamp_items), lamp_index,
+        [](ImportState& s, int i) { store_lamp(s.table, i); }, [](ByteMask& m) { cover_bytes(m, 0x5C0, 0x5C0); }));
+
+    const char* battery_captions[] = {"Bat. Gauge Level-Low", "Bat. Gauge Level-Med", "Bat. Gauge Level-High"};
+    for (int i = 0; i < 3; ++i) {
+        out.push_back(coded_list(
+            Tab::Status, QString::fromLatin1(battery_captions[i]), texts_of(battery_levels),
+            [i](const PagerTable& t) { return battery_level_index(t, i); },
+            [i](ImportState& s, int index) {
+                // The order of the three is judged once all are stored: the
+                // window warns at every pick, which only makes sense one at a time.
+                store_battery_level(s.table, i, battery_levels[size_t(index)].value, s.messages);
+                s.messages.take();
+                s.battery_levels_changed = true;
+            },
+            [i](ByteMask& m) { cover_bytes(m, battery_level_address + i, battery_level_address + i); }));
+    }
+
+    TableField contrast = option(Tab::Status, QStringLiteral("Contrast"));
+    contrast.read = [](const PagerTable& t) {
+        return QJsonValue(std::clamp(contrast_to_load(t), contrast_min, contrast_max));
+    };
+    contrast.store = [](ImportState& s, const QJsonValue& v) {
+        const double d = v.toDouble(-1);
+        if (!v.isDouble() || d != int(d) || d < contrast_min || d > contrast_max)
+            return s.refuse(QStringLiteral("expects a whole number from %1 to %2").arg(contrast_min).arg(contrast_max));
+        contrast_slider_changed(s.table, int(d), 0);
+        return true;
+    };
+    contrast.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, contrast_address, contrast_address); };
+    out.push_back(std::move(contrast));
+
+    for (int entry = 0; entry < menu_entry_count; ++entry) {
+        TableField f = option(Tab::Status, qstr(menu_captions[size_t(entry)]));
+        f.read = [entry](const PagerTable& t) { return QJsonValue(read_menu_switches(t)[size_t(entry)]); };
+        f.store = [entry](ImportState& s, const QJsonValue& v) {
+            if (!v.isBool())
+                return s.refuse(json_type_error(v, "true or false"));
+            return menu_switch_clicked(s, entry, v.toBool());
+        };
+        f.cover = [](const PagerTable&, ByteMask& m) {
+            cover_bytes(m, 0xF8, 0xFE);
+            cover_bits(m, 0x32, 6, 1);
+            cover_bits(m, 0x33, 1, 1);
+        };
+        out.push_back(std::move(f));
+    }
+
+    out.push_back(coded_list(
+        Tab::Status, QStringLiteral("Default Alert Tone"), texts_of(tone_items), tone_index_of,
+        [](ImportState& s, int i) {
+            store_tone(s.table, i);
+            s.tone_index = i;
+        },
+        [](ByteMask& m) { cover_bytes(m, 0x31, 0x31); }));
+
+    out.push_back(coded_list(
+        Tab::Prompts, QStringLiteral("Prompt Language Type"), texts_of(prompt_languages), language_index,
+        [](ImportState& s, int i) { select_language(s.table, i); },
+        [](ByteMask& m) { cover_bits(m, 0x3E, 0, 4); }, stage_language));
+}
+
+} // namespace meridia::cli::fields

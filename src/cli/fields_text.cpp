@@ -1,0 +1,216 @@
+// The text fields: display prompts, source prompts with their enables, the
+// melody slots and the two pager passwords.
+#include "table_fields.h"
+
+#include "editors/generic_binding.h"
+#include "editors/melodies.h"
+#include "editors/passwords.h"
+#include "editors/prompts.h"
+#include "editors/source_prompts.h"
+
+#include <algorithm>
+
+namespace meridia::cli::fields {
+
+namespace {
+
+// The charge prompt: this family shows none.
+constexpr int charge_prompt = 68;
+
+TableField item_field(const QString& list, const QString& item_key, int item, const QString& key, Tab tab,
+                      const QString& caption, int stage)
+{
+    TableField f;
+    f.place = {list, item_key, item, key};
+    f.tab = tab_name(tab).caption;
+    f.caption = caption;
+    f.stage = stage;
+    return f;
+}
+
+// The caption of an item, shown only.
+TableField label_field(const QString& list, const QString& item_key, int item, Tab tab, const QString& label)
+{
+    TableField f = item_field(list, item_key, item, QStringLiteral("label"), tab, label, 0);
+    f.free_text = true;
+    f.read = [label](const PagerTable&) { return QJsonValue(label); };
+    f.cover = [](const PagerTable&, ByteMask&) {};
+    return f;
+}
+
+// Indent, length and the characters the record has room for; the
+// attribute and the filler behind the text are not shown.
+void cover_record(const PagerTable& t, ByteMask& m, int address)
+{
+    cover_bits(m, address, 0, 4);
+    cover_bytes(m, address + 1, address + 1);
+    const int n = std::min<int>(t.at(address + 1), prompt_text_max);
+    cover_bytes(m, address + 2, address + 1 + n);
+}
+
+TableField prompt_text(const QString& list, int i, Tab tab, const QString& caption, int stage)
+{
+    TableField f = item_field(list, QStringLiteral("box"), i, QStringLiteral("text"), tab, caption, stage);
+    f.free_text = true;
+    f.read = [i](const PagerTable& t) { return QJsonValue(read_prompt(t, i)); };
+    f.store = [i](ImportState& s, const QJsonValue& v) {
+        if (!v.isString())
+            return s.refuse(json_type_error(v, "text"));
+        return !enter_prompt(s.table, i, v.toString(), s.rows.long_pair, s.messages).refocus;
+    };
+    f.cover = [i](const PagerTable& t, ByteMask& m) { cover_record(t, m, prompt_address(i)); };
+    return f;
+}
+
+void add_prompts(std::vector<TableField>& out)
+{
+    const QString list = QStringLiteral("prompts");
+    for (int i : prompt_boxes()) {
+        if (is_source_prompt(i) || i == charge_prompt)
+            continue;
+        out.push_back(label_field(list, QStringLiteral("box"), i, Tab::Prompts, prompt_label(i)));
+        out.push_back(prompt_text(list, i, Tab::Prompts, prompt_label(i), stage_prompts));
+    }
+}
+
+void add_source_prompts(std::vector<TableField>& out)
+{
+    const QString list = QStringLiteral("source_prompts");
+    for (int i = first_source_prompt; i <= group_source_prompt; ++i) {
+        const BoundControl* check = find_bound("chkSource", i);
+        const QString label = qstr(check->caption);
+        const FieldTag tag = check->field();
+        out.push_back(label_field(list, QStringLiteral("box"), i, Tab::Source, label));
+
+        // A greyed box is a byte of 2, which only a loaded table shows.
+        TableField enabled = item_field(list, QStringLiteral("box"), i, QStringLiteral("enabled"), Tab::Source, label,
+                                        stage_source_enables);
+        enabled.read = [tag](const PagerTable& t) {
+            try {
+                const int v = load_check(t, tag);
+                return v == 2 ? QJsonValue(QStringLiteral("greyed")) : QJsonValue(v == 1);
+            } catch (const LoadError&) {
+                return QJsonValue(QJsonValue::Null);
+            }
+        };
+        enabled.store = [i](ImportState& s, const QJsonValue& v) {
+            if (!v.isBool())
+                return s.refuse(json_type_error(v, "true or false"));
+            source_enable_clicked(s.table, i, v.toBool() ? 1 : 0, s.rows.long_pair);
+            return true;
+        };
+        enabled.cover = [tag](const PagerTable&, ByteMask& m) { cover_tag(m, tag); };
+        out.push_back(std::move(enabled));
+
+        out.push_back(prompt_text(list, i, Tab::Source, label + QStringLiteral(" prompt"), stage_source_texts));
+    }
+}
+
+void add_melodies(std::vector<TableField>& out)
+{
+    const QString list = QStringLiteral("melodies");
+    for (int k = 0; k < melody_slot_count; ++k) {
+        QString label = melody_label(k);
+        if (label.endsWith(QLatin1Char(':')))
+            label.chop(1);
+        out.push_back(label_field(list, QStringLiteral("slot"), k + 1, Tab::Music, label));
+
+        QStringList items;
+        for (int e = 0; e < music_type_count(k); ++e)
+            items << qstr(music_type_items[size_t(e)]);
+        TableField type =
+            item_field(list, QStringLiteral("slot"), k + 1, QStringLiteral("type"), Tab::Music, label, stage_melody_types);
+        type.read = [k, items](const PagerTable& t) {
+            const auto index = read_music(t)[size_t(k)];
+            return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
+        };
+        type.store = [k, items](ImportState& s, const QJsonValue& v) {
+            const auto index = item_index(items, v);
+            if (!index)
+                return s.refuse(items_refusal(items));
+            store_music_type(s.table, k, *index);
+            return true;
+        };
+        type.cover = [k](const PagerTable&, ByteMask& m) {
+            const int a = melody_slot(k).type;
+            cover_bytes(m, a, a);
+        };
+        out.push_back(std::move(type));
+
+        // The box shows the melody in the encoding the pager plays.
+        QString slot_name = label;
+        slot_name.remove(QStringLiteral(" Music Type")).remove(QStringLiteral(" Tone Type"));
+        TableField melody = item_field(list, QStringLiteral("slot"), k + 1, QStringLiteral("melody"), Tab::Music,
+                                       slot_name + QStringLiteral(" melody"), stage_melodies);
+        melody.free_text = true;
+        melody.read = [k](const PagerTable& t) { return QJsonValue(read_UserMsc(t)[size_t(k)]); };
+        melody.store = [k](ImportState& s, const QJsonValue& v) {
+            if (!v.isString())
+                return s.refuse(json_type_error(v, "text"));
+            const QString text = v.toString();
+            // An emptied box gets the stored melody back.
+            if (text.isEmpty())
+                return true;
+            for (const QChar c : text)
+                if (const auto refusal = refused_melody_key(single_tone_mode(s.table), c)) {
+                    s.messages.info(*refusal);
+                    return false;
+                }
+            User_Data(s.table, k, text);
+            return true;
+        };
+        melody.cover = [k](const PagerTable& t, ByteMask& m) {
+            const MelodySlot slot = melody_slot(k);
+            if (single_tone_mode(t))
+                cover_bytes(m, slot.pattern, slot.pattern + 1);
+            else
+                cover_bytes(m, slot.notes, slot.notes + melody_steps - 1);
+        };
+        out.push_back(std::move(melody));
+    }
+}
+
+void add_passwords(std::vector<TableField>& out)
+{
+    const auto password = [](const QString& caption) {
+        TableField f;
+        f.place = {QStringLiteral("passwords"), QString(), 0, key_from_caption(caption)};
+        f.tab = tab_name(Tab::Status).caption;
+        f.caption = caption;
+        f.free_text = true;
+        f.stage = stage_passwords;
+        return f;
+    };
+
+    TableField pass = password(QStringLiteral("Password(4 Dec)"));
+    pass.read = [](const PagerTable& t) { return QJsonValue(read_pass(t)); };
+    pass.store = [](ImportState& s, const QJsonValue& v) {
+        if (!v.isString())
+            return s.refuse(json_type_error(v, "text"));
+        return pass_key_up(s.table, v.toString(), s.messages);
+    };
+    pass.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, 0x36C, 0x36F); };
+    out.push_back(std::move(pass));
+
+    TableField pass1 = password(QStringLiteral("R/W Password"));
+    pass1.read = [](const PagerTable& t) { return QJsonValue(read_pass1(t)); };
+    pass1.store = [](ImportState& s, const QJsonValue& v) {
+        if (!v.isString())
+            return s.refuse(json_type_error(v, "text"));
+        return store_pass1(s.table, v.toString(), s.messages);
+    };
+    pass1.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, 0x3B7, 0x3B7 + pass1_length - 1); };
+    out.push_back(std::move(pass1));
+}
+
+} // namespace
+
+void add_text_fields(std::vector<TableField>& out)
+{
+    add_prompts(out);
+    add_source_prompts(out);
+    add_melodies(out);
+    add_passwords(out);
+}
+
+} // namespace meridia::cli::fields

@@ -1,0 +1,274 @@
+// The table commands run in-process as a shell would run them: their files,
+// what they print, their questions and their exit status.
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/table_diff.h"
+#include "cli/table_json.h"
+#include "editors/capcode_rows.h"
+#include "editors/prompts.h"
+#include "table/factory.h"
+#include "table/table_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace meridia;
+using namespace meridia::cli;
+
+namespace {
+
+struct Result {
+    int status;
+    QString out;
+    QString err;
+};
+
+Result run(const QStringList& args, const QStringList& input = {}, bool tty = false)
+{
+    StringConsole console;
+    console.input = input;
+    console.tty = tty;
+    const int status = run_cli(args, console);
+    return {status, console.out_text, console.err_text};
+}
+
+QByteArray bytes_of(const PagerTable& t)
+{
+    return QByteArray(reinterpret_cast<const char*>(t.bytes().data()), PagerTable::size);
+}
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray read_file(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+PagerTable with_model(const char* text)
+{
+    PagerTable t = build_factory_table();
+    for (int i = 0; i < 12; ++i)
+        t.set(0x7E0 + i, uint8_t(text[i]));
+    return t;
+}
+
+} // namespace
+
+class TestCliCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void new_writes_the_start_up_table();
+    void output_file_is_replaced_only_on_yes_data();
+    void output_file_is_replaced_only_on_yes();
+    void bad_usage_and_unreadable_files_data();
+    void bad_usage_and_unreadable_files();
+    void help_and_version();
+    void show_lists_every_field_by_caption();
+    void edit_through_json_files();
+    void refused_import_writes_nothing();
+    void diff_names_fields_then_raw_bytes_data();
+    void diff_names_fields_then_raw_bytes();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestCliCommands::init() { dir_ = std::make_unique<QTemporaryDir>(); }
+
+void TestCliCommands::new_writes_the_start_up_table()
+{
+    const Result r = run({"new", path("new.tbl")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(read_file(path("new.tbl")), bytes_of(build_factory_table()));
+}
+
+void TestCliCommands::output_file_is_replaced_only_on_yes_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("tty");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("nobody to ask") << QStringList() << false << QStringList() << false;
+    QTest::newRow("--yes") << QStringList{"--yes"} << false << QStringList() << true;
+    QTest::newRow("asked, y") << QStringList() << true << QStringList{"y"} << true;
+    QTest::newRow("asked, Enter") << QStringList() << true << QStringList{""} << false;
+}
+
+void TestCliCommands::output_file_is_replaced_only_on_yes()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, tty);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, replaced);
+    write_file(path("out.tbl"), "old");
+    const Result r = run(QStringList{"new", path("out.tbl")} + options, typed, tty);
+    QCOMPARE(r.status, replaced ? 0 : 1);
+    QVERIFY(r.err.startsWith(path("out.tbl") + ": This file is arealy exist ! \nAre you sure overwrite this file?\n"));
+    QCOMPARE(read_file(path("out.tbl")) == "old", !replaced);
+}
+
+void TestCliCommands::bad_usage_and_unreadable_files_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err"); // its first line
+
+    QTest::newRow("no command") << QStringList() << 2 << "meridia-cli: no command given";
+    QTest::newRow("unknown command") << QStringList{"flash"} << 2 << "meridia-cli: unknown command \"flash\"";
+    QTest::newRow("file missing") << QStringList{"show"} << 2 << "meridia-cli: \"show\" takes TABLE.tbl";
+    QTest::newRow("file too many") << QStringList{"diff", "a", "b", "c"} << 2 << "meridia-cli: \"diff\" takes A.tbl B.tbl";
+    QTest::newRow("option of another command") << QStringList{"show", "a.tbl", "--batch"} << 2
+                                               << "meridia-cli: \"show\" does not take --batch";
+    QTest::newRow("unknown option") << QStringList{"new", "a.tbl", "--fast"} << 2 << "meridia-cli: unknown option --fast";
+    QTest::newRow("option without its value") << QStringList{"read", "a.tbl", "--port"} << 2
+                                              << "meridia-cli: --port needs a value";
+    QTest::newRow("count without batch") << QStringList{"write", "a.tbl", "--count", "3"} << 2
+                                         << "meridia-cli: --count goes with --batch";
+    QTest::newRow("count of no pagers") << QStringList{"write", "a.tbl", "--batch", "--count=0"} << 2
+                                        << "meridia-cli: --count needs a number of pagers, 1 or more, not \"0\"";
+    QTest::newRow("table file missing") << QStringList{"show", "@/missing.tbl"} << 2
+                                        << "@/missing.tbl: This file is not exit!";
+    QTest::newRow("table file a folder") << QStringList{"show", "@"} << 2 << "Cannot read [@]: ";
+    QTest::newRow("table file of another format") << QStringList{"show", "@/other.tbl"} << 1
+                                                  << "The [@/other.tbl] is not correct format, the file will discard !";
+    QTest::newRow("table file too old")
+        << QStringList{"diff", "@/new.tbl", "@/old.tbl"} << 1
+        << "@/old.tbl: The table version can not be less than 5.15! It is version 05.10, the file will discard !";
+    QTest::newRow("JSON file missing") << QStringList{"import", "@/missing.json", "@/out.tbl"} << 2
+                                       << "meridia-cli: @/missing.json: there is no such file";
+    QTest::newRow("JSON file no JSON") << QStringList{"import", "@/other.tbl", "@/out.tbl"} << 2
+                                       << "meridia-cli: @/other.tbl: not JSON: ";
+}
+
+void TestCliCommands::bad_usage_and_unreadable_files()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    write_file(path("new.tbl"), bytes_of(build_factory_table()));
+    write_file(path("old.tbl"), bytes_of(with_model("KIMBE V05.10")));
+    write_file(path("other.tbl"), QByteArray(4096, 'x'));
+    const QString here = dir_->path();
+    for (QString& a : args)
+        a.replace(QLatin1Char('@'), here);
+    err.replace(QLatin1Char('@'), here);
+
+    const Result r = run(args);
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
+    QVERIFY(!QFile::exists(path("out.tbl")));
+}
+
+void TestCliCommands::help_and_version()
+{
+    const Result help = run({"--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.startsWith("Usage: meridia-cli COMMAND"));
+    const Result version = run({"show", "--version"});
+    QCOMPARE(version.status, 0);
+    QVERIFY(version.out.startsWith("meridia-cli "));
+}
+
+void TestCliCommands::show_lists_every_field_by_caption()
+{
+    run({"new", path("t.tbl")});
+    const Result shown = run({"show", path("t.tbl")});
+    QCOMPARE(shown.status, 0);
+    for (const char* line : {"[Freq. & Codes]\n", "  Frequency Range: 130-180MHz\n", "  Cap #01: 1234567\n",
+                             "  Cap #02 Alert: Beep\n", "[Alerts & Status]\n", "  Read Time Out: 8 sec\n",
+                             "  Vibrate & Alert At Priority: ", "  Set Time Off: on\n", "  R/W Password: \"418503\"\n",
+                             "[Prompts Edit]\n", "  NO PAGES ------->: \"     NO PAGES\"\n", "[Source Prompts]\n",
+                             "  Capcode #1 prompt: \"        < 1 >\"\n", "[Music & Tone]\n", "  Manual Write: off\n",
+                             "  Reminder melody: "})
+        QVERIFY2(shown.out.contains(QString::fromLatin1(line)), line);
+
+    const Result json = run({"show", path("t.tbl"), "--json"});
+    QCOMPARE(json.status, 0);
+    QCOMPARE(json.out.toUtf8(), export_table_json(build_factory_table()));
+}
+
+void TestCliCommands::edit_through_json_files()
+{
+    QCOMPARE(run({"new", path("a.tbl")}).status, 0);
+    QCOMPARE(run({"export", path("a.tbl"), path("a.json")}).status, 0);
+    QJsonObject doc = QJsonDocument::fromJson(read_file(path("a.json"))).object();
+    QJsonObject options = doc["options"].toObject();
+    QJsonObject status = options["alerts_status"].toObject();
+    status["read_time_out"] = "14 sec";
+    options["alerts_status"] = status;
+    doc["options"] = options;
+    write_file(path("b.json"), QJsonDocument(doc).toJson());
+
+    QCOMPARE(run({"import", path("a.json"), path("same.tbl")}).status, 0);
+    QCOMPARE(read_file(path("same.tbl")), read_file(path("a.tbl")));
+    QCOMPARE(run({"import", path("b.json"), path("b.tbl")}).status, 0);
+
+    const Result same = run({"diff", path("a.tbl"), path("same.tbl")});
+    QCOMPARE(same.status, 0);
+    QCOMPARE(same.out, QString());
+    const Result changed = run({"diff", path("a.tbl"), path("b.tbl")});
+    QCOMPARE(changed.status, 1);
+    QCOMPARE(changed.out, "options.alerts_status.read_time_out: \"8 sec\" -> \"14 sec\"\n");
+}
+
+void TestCliCommands::refused_import_writes_nothing()
+{
+    write_file(path("f.json"), R"({"frequency": 1530030})");
+    const Result r = run({"import", path("f.json"), path("f.tbl")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, path("f.json") + ": frequency: Channel Spacing Error!\n");
+    QVERIFY(!QFile::exists(path("f.tbl")));
+}
+
+void TestCliCommands::diff_names_fields_then_raw_bytes_data()
+{
+    QTest::addColumn<QList<int>>("addresses");
+    QTest::addColumn<QByteArray>("values"); // one byte for each address
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("raw");
+
+    QTest::newRow("update flag") << QList<int>{0x3E0} << QByteArray("\x01") << "" << "  0x3E0: 00 -> 01\n";
+    QTest::newRow("firmware record and checksum")
+        << QList<int>{0x7FA, 0x7FB, 0x7FC, 0x7FD, 0xFF9, 0xFFA} << QByteArray("\x3C\x96\x69\x2B\x12\x34") << ""
+        << "  0x7FA-0x7FD: FF FF FF FF -> 3C 96 69 2B\n  0xFF9-0xFFA: FF FF -> 12 34\n";
+    QTest::newRow("filler behind a prompt's text") << QList<int>{0x123} << QByteArray("A") << ""
+                                                    << "  0x123: 20 -> 41\n";
+    QTest::newRow("a prompt's character") << QList<int>{0x119} << QByteArray("X")
+                                          << "prompts[box=1].text: \"     NO PAGES\" -> \"     NO XAGES\"\n" << "";
+    QTest::newRow("the model text") << QList<int>{0x7E0} << QByteArray("X")
+                                    << "model: \"KIMBE V06.00\" -> \"XIMBE V06.00\"\n" << "";
+    QTest::newRow("a switch and a byte beside it")
+        << QList<int>{0x3B0, 0x3B1} << QByteArray("\x11\x22")
+        << "" << "  0x3B0-0x3B1: 0E 08 -> 11 22\n";
+}
+
+void TestCliCommands::diff_names_fields_then_raw_bytes()
+{
+    QFETCH(QList<int>, addresses);
+    QFETCH(QByteArray, values);
+    QFETCH(QString, fields);
+    QFETCH(QString, raw);
+    const PagerTable a = build_factory_table();
+    PagerTable b = a;
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        b.set(addresses[i], uint8_t(values[i]));
+    const TableDiff diff = diff_tables(a, b);
+    QCOMPARE(diff.text(), fields + (raw.isEmpty() ? QString() : "bytes no field shows:\n" + raw));
+}
+
+QTEST_GUILESS_MAIN(TestCliCommands)
+#include "tst_cli_commands.moc"
