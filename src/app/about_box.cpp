@@ -33,8 +33,9 @@ AboutBox::AboutBox(const QString& link_mode, QWidget* parent) : QDialog(parent)
     version->setGeometry(80, 48, 320, 22);
 
     auto* description = new QLabel(
-        QStringLiteral("Prepares, reads, writes and verifies the configuration table of KIMBE pagers "
-                       "through the programmer board."),
+        QStringLiteral("Meridia Pro %1. Prepares, reads, writes and verifies the configuration table of "
+                       "KIMBE pagers through the programmer board.")
+            .arg(QStringLiteral(MERIDIA_VERSION)),
         this);
     description->setObjectName(QStringLiteral("lblDescription"));
     description->setWordWrap(true);

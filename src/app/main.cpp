@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("meridia-pro"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("9.1"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MERIDIA_VERSION));
+    // The installed desktop entry and icon (see packaging/linux).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.meridia.MeridiaPro"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.meridia.MeridiaPro")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Meridia Pro: prepare, write, read and verify pager tables."));

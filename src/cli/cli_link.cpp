@@ -155,7 +155,11 @@ QList<PortRow> LinkSession::ports(bool probe)
 {
     QList<PortRow> rows;
     for (const DeviceMapEntry& e : chosen_->entries()) {
-        PortRow row{com_number(e.port), e.device, describe(e.device), {}};
+        PortRow row{com_number(e.port), e.device, describe(e.device), {}, {}};
+        // A port listed but closed to this user is the usual first hurdle
+        // on Linux: say which group to join before anyone probes.
+        if (const DeviceAccess a = device_access(e.device); a.exists && !a.accessible)
+            row.access = serial_error_text(e.device, SerialError::Permission, a);
         if (probe) {
             RecordingMessages quiet;
             SingleMap one(e);

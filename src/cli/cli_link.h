@@ -39,6 +39,7 @@ struct PortRow {
     QString device;
     QString description;
     QString answer; // with --probe: whether a board answers, or why the port cannot be opened
+    QString access; // why this user may not open the port, when that is so
 };
 
 // The programmer link as the window sets it up: the system's serial ports

@@ -167,6 +167,8 @@ int run_ports(const CommandRun& run)
         QString line = QStringLiteral("COM%1\t%2\t%3").arg(r.number).arg(r.device, r.description);
         if (run.args.probe)
             line += QLatin1Char('\t') + r.answer;
+        else if (!r.access.isEmpty())
+            line += QLatin1Char('\t') + r.access;
         run.console.out(line + QLatin1Char('\n'));
     }
     return exit_ok;

@@ -64,6 +64,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("meridia-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MERIDIA_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -73,7 +74,8 @@ int main(int argc, char* argv[])
         "Faults: kind[:on=REQUEST][:after=N][:times=N][:ms=N][:count=N][:addr=A] with kind one of\n"
         "no-answer, lose-bytes, noise, bad-checksum, plain-checksum, wrong-ack, unplug, slow,\n"
         "stuck (the EEPROM byte at addr=A keeps its value, e.g. stuck:addr=0x123)\n"
-        "and REQUEST one of probe, start, release, write, read."));
+        "and REQUEST one of probe, start, release, write, read.\n"
+        "--version on its own, as the last word, shows the program's version."));
     parser.addHelpOption();
     const QCommandLineOption realtime(QStringLiteral("realtime"),
                                       QStringLiteral("Pace every byte as a 9600-baud line would."));
@@ -99,6 +101,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Log every request on standard error."));
     parser.addOptions({realtime, delay, fault, image, model, version, password, save, verbose});
+    // "--version V" sets the pager's firmware byte; without a value after it
+    // (which would otherwise be an error) it asks for the program's version.
+    if (app.arguments().size() > 1 && app.arguments().last() == QLatin1String("--version"))
+        parser.showVersion();
     parser.process(app);
 
     VirtualBoard board;

@@ -86,8 +86,14 @@ void VirtualBoard::unplug()
 
 void VirtualBoard::plug()
 {
-    if (!attached_)
+    if (!attached_) {
         ++attach_count_;
+        // The bytes that were on the line went with the cable: a board
+        // plugged in again starts on an idle line, not behind the rest of
+        // a frame it never got.
+        rx_free_us_ = 0;
+        tx_free_us_ = 0;
+    }
     attached_ = true;
 }
 
@@ -190,6 +196,10 @@ void VirtualBoard::handle(const std::vector<uint8_t>& frame, int64_t at_us)
         request.count = frame[16];
     }
     requests_.push_back(request);
+    // A board that serves a batch all day keeps only the recent requests;
+    // dropping half at a time keeps the cost of it flat.
+    if (requests_.size() >= 2 * kept_requests)
+        requests_.erase(requests_.begin(), requests_.end() - static_cast<std::ptrdiff_t>(kept_requests));
     if (on_request)
         on_request(request);
     // A frame that fails its sum, or that the board does not know, is

@@ -79,6 +79,8 @@ public:
     bool started() const { return started_; }
     uint8_t start_parameter() const { return start_parameter_; }
     bool host_port_open() const { return host_open_; }
+    // The requests served, oldest first: at least the last `kept_requests`.
+    static constexpr std::size_t kept_requests = 512;
     const std::vector<BoardRequest>& requests() const { return requests_; }
     void clear_requests() { requests_.clear(); }
     // Told of every request frame as it completes, before it is answered.

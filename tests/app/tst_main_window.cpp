@@ -402,6 +402,8 @@ void TestMainWindow::about_box_texts()
     QCOMPARE(box.windowTitle(), QString("About "));
     QCOMPARE(box.findChild<QLabel*>("lblTitle")->text(), QString(" V9.1 (USB) Pager Programmer"));
     QCOMPARE(box.findChild<QLabel*>("lblVersion")->text(), QString("Version 6.00(2008.9.23)"));
+    // The build's own version, as --version prints it, besides the pager family's.
+    QVERIFY(box.findChild<QLabel*>("lblDescription")->text().startsWith(QString("Meridia Pro " MERIDIA_VERSION ".")));
     AboutBox lpt("LPT");
     QCOMPARE(lpt.findChild<QLabel*>("lblTitle")->text(), QString(" V9.1  Pager Programmer"));
     auto* ok = box.findChild<QPushButton*>("cmdOK");
