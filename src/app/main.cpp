@@ -4,7 +4,29 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QIcon>
+
+namespace {
+
+// "default.tbl" lives beside the program, where a dealer's copy of the
+// program folder keeps it. An installed program sits in a folder its users
+// may not write (/usr/bin): there the table goes to the user's data folder
+// (~/.local/share/meridia-pro), so that "Save" before any "Open" works.
+QString table_folder()
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    if (QFileInfo(program).isWritable())
+        return program;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty() || !QDir().mkpath(data))
+        return program;
+    return data;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -35,6 +57,7 @@ int main(int argc, char* argv[])
     parser.process(app);
 
     meridia::AppOptions options;
+    options.app_path = table_folder();
     options.simulate = parser.isSet(simulate);
     options.ports = parser.values(port);
     options.pager_guard = parser.isSet(guard);

@@ -52,16 +52,16 @@ void write(const JsonNode& n, int indent, bool inline_object, QString& out)
         if (inline_object && n.flat()) {
             out += QLatin1Char('{');
             for (size_t i = 0; i < n.members.size(); ++i) {
-                out += (i ? QStringLiteral(", ") : QString()) + escaped(n.members[i].first) + QStringLiteral(": ");
-                write(n.members[i].second, indent, true, out);
+                out += (i ? QStringLiteral(", ") : QString()) + escaped(n.members[i].key) + QStringLiteral(": ");
+                write(n.members[i].node, indent, true, out);
             }
             out += QLatin1Char('}');
             return;
         }
         out += QStringLiteral("{\n");
         for (size_t i = 0; i < n.members.size(); ++i) {
-            out += inner + escaped(n.members[i].first) + QStringLiteral(": ");
-            write(n.members[i].second, indent + 2, false, out);
+            out += inner + escaped(n.members[i].key) + QStringLiteral(": ");
+            write(n.members[i].node, indent + 2, false, out);
             out += i + 1 < n.members.size() ? QStringLiteral(",\n") : QStringLiteral("\n");
         }
         out += pad + QLatin1Char('}');

@@ -201,7 +201,7 @@ QByteArray export_table_json(const PagerTable& t)
             container = &root.member(p.section, p.in_list() ? JsonNode::Kind::Array : JsonNode::Kind::Object);
         if (p.in_list()) {
             auto item = std::find_if(container->items.begin(), container->items.end(),
-                                     [&](const JsonNode& n) { return n.members.front().second.leaf.toInt() == p.item; });
+                                     [&](const JsonNode& n) { return n.members.front().node.leaf.toInt() == p.item; });
             if (item == container->items.end()) {
                 JsonNode n;
                 n.member(p.item_key) = JsonNode::of(p.item);
@@ -214,9 +214,9 @@ QByteArray export_table_json(const PagerTable& t)
     }
     // Options by key, so that a control moved to another frame of the
     // window keeps its place in the document.
-    for (auto& [key, tab] : options.members)
-        std::sort(tab.members.begin(), tab.members.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (JsonMember& tab : options.members)
+        std::sort(tab.node.members.begin(), tab.node.members.end(),
+                  [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; });
 
     const auto& b = t.bytes();
     root.member(image_key) = JsonNode::of(QString::fromLatin1(
