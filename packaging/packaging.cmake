@@ -70,8 +70,11 @@ include(CPack)
 foreach(program ${programs})
   add_test(NAME ${program}_help COMMAND ${program} --help)
   add_test(NAME ${program}_version COMMAND ${program} --version)
+  # Without a display: the window's program must print these on a bare
+  # terminal too.
   set_tests_properties(${program}_help ${program}_version PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime")
+    ENVIRONMENT "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime"
+    ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;QT_QPA_PLATFORM=unset:")
   set_tests_properties(${program}_help PROPERTIES PASS_REGULAR_EXPRESSION "[Uu]sage: ")
   set_tests_properties(${program}_version PROPERTIES
     PASS_REGULAR_EXPRESSION "^${program} ${PROJECT_VERSION}\n$")

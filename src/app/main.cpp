@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <memory>
 #include <QIcon>
 
 namespace {
@@ -26,16 +28,31 @@ QString table_folder()
     return data;
 }
 
+// --help and --version only print: they must work on a terminal without a
+// display, where a window system connection would abort the program.
+bool prints_only(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "-h" || a == "-?" || a == "--help" || a == "--help-all" || a == "-v" || a == "--version")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        prints_only(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("meridia-pro"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MERIDIA_VERSION));
-    // The installed desktop entry and icon (see packaging/linux).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.meridia.MeridiaPro"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.meridia.MeridiaPro")));
+    if (qobject_cast<QApplication*>(app.get())) {
+        // The installed desktop entry and icon (see packaging/linux).
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.meridia.MeridiaPro"));
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.meridia.MeridiaPro")));
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Meridia Pro: prepare, write, read and verify pager tables."));
@@ -54,7 +71,7 @@ int main(int argc, char* argv[])
                                        QStringLiteral("Wait after each line change of the cable, in microseconds."),
                                        QStringLiteral("US"));
     parser.addOptions({simulate, port, guard, password, parport, bit_delay});
-    parser.process(app);
+    parser.process(*app);
 
     meridia::AppOptions options;
     options.app_path = table_folder();
@@ -73,5 +90,5 @@ int main(int argc, char* argv[])
     window.attach_link(link);
     window.start();
     window.show();
-    return app.exec();
+    return app->exec();
 }
