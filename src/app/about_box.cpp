@@ -2,6 +2,7 @@
 #include "app_state.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -16,7 +17,10 @@ AboutBox::AboutBox(const QString& link_mode, QWidget* parent) : QDialog(parent)
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("picIcon"));
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    // The program's own icon where it is installed (and Qt can draw SVG),
+    // else the style's.
+    const QIcon own = QApplication::windowIcon();
+    icon->setPixmap((own.isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : own).pixmap(48, 48));
     icon->setGeometry(16, 16, 48, 48);
 
     const bool usb = link_mode == QLatin1String("USB");
