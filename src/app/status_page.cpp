@@ -19,21 +19,6 @@ namespace meridia {
 
 namespace {
 
-QString qstr(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
-template <typename Items>
-QStringList texts(const Items& items)
-{
-    QStringList out;
-    for (const auto& item : items) {
-        if constexpr (requires { item.text; })
-            out << qstr(item.text);
-        else
-            out << qstr(item);
-    }
-    return out;
-}
-
 QString caption_name(const QString& control)
 {
     // The alert volume's caption keeps the name it always had.
@@ -110,10 +95,10 @@ void StatusPage::build_alert(QGroupBox* box)
 {
     w_.place_group(box, Tab::Status, "Alert");
     cboPersonAlert_ = make_list(QStringLiteral("cboPersonAlert"), QStringLiteral("Personal Alert Length"), box,
-                                texts(person_alert_items));
-    cboORA_ = make_list(QStringLiteral("cboORA"), QStringLiteral("Out-of Range Alert"), box, texts(out_of_range_items));
+                                item_texts(person_alert_items));
+    cboORA_ = make_list(QStringLiteral("cboORA"), QStringLiteral("Out-of Range Alert"), box, item_texts(out_of_range_items));
     cboSLC_ = make_list(QStringLiteral("cboSLC"), QStringLiteral("Sequential Lockout"), box,
-                        texts(sequential_lockout_items));
+                        item_texts(sequential_lockout_items));
     chkMailAlert_ = new QCheckBox(QStringLiteral("Mail Alert"), box);
     chkMailAlert_->setObjectName(QStringLiteral("chkMailAlert"));
     // The alert volume, its off switch and the charger switch are not in
@@ -136,7 +121,7 @@ void StatusPage::build_alert(QGroupBox* box)
 void StatusPage::build_display(QGroupBox* box)
 {
     w_.place_group(box, Tab::Status, "Display");
-    cboLamp_ = make_list(QStringLiteral("cboLamp"), QStringLiteral("Lamp Time"), box, texts(lamp_items));
+    cboLamp_ = make_list(QStringLiteral("cboLamp"), QStringLiteral("Lamp Time"), box, item_texts(lamp_items));
     stack_rows(box, {"cboCtl_0", "chkCtl_26", "chkCtl_8", "cboLamp", "chkCtl_37", "chkCtl_36", "chkCtl_38", "cboCtl_6",
                      "chkCtl_39", "chkCtl_0", "cboCtl_5", "chkCtl_34", "chkCtl_2", "chkCtl_88"});
     follow_visibility(cboLamp_, box->findChild<QLabel*>(QStringLiteral("lbl_cboLamp")));
@@ -166,7 +151,7 @@ void StatusPage::build_mail_alert_lists(QWidget* rows)
     for (int k = mail_alert_first_slot; k < 16; ++k) {
         auto* list = new QComboBox(rows);
         list->setObjectName(QStringLiteral("cboMailAlert_%1").arg(k));
-        list->addItems(texts(mail_alert_items));
+        list->addItems(item_texts(mail_alert_items));
         list->setCurrentIndex(-1);
         list->setGeometry(560, 4 + 34 * k + 1, 76, list_height);
         list->setVisible(false);

@@ -7,6 +7,7 @@
 #include "editors/alerts.h"
 #include "editors/contrast.h"
 #include "editors/logo_language.h"
+#include "editors/coded_list.h"
 #include "editors/pager_menu.h"
 #include "table/factory.h"
 
@@ -15,19 +16,6 @@
 namespace meridia::cli::fields {
 
 namespace {
-
-template <typename Items>
-QStringList texts_of(const Items& items)
-{
-    QStringList out;
-    for (const auto& item : items) {
-        if constexpr (requires { item.text; })
-            out << qstr(item.text);
-        else
-            out << qstr(item);
-    }
-    return out;
-}
 
 TableField option(Tab tab, const QString& caption, int stage = stage_options)
 {
@@ -67,11 +55,11 @@ TableField coded_list(Tab tab, const QString& caption, QStringList items,
 void add_status_fields(std::vector<TableField>& out)
 {
     out.push_back(coded_list(
-        Tab::Status, QStringLiteral("Personal Alert Length"), texts_of(person_alert_items), person_alert_index,
+        Tab::Status, QStringLiteral("Personal Alert Length"), item_texts(person_alert_items), person_alert_index,
         [](ImportState& s, int i) { store_person_alert(s.table, i); },
         [](ByteMask& m) { cover_bytes(m, 0x383, 0x383); }));
     out.push_back(coded_list(
-        Tab::Status, QStringLiteral("Out-of Range Alert"), texts_of(out_of_range_items),
+        Tab::Status, QStringLiteral("Out-of Range Alert"), item_texts(out_of_range_items),
         [](const PagerTable& t) { return std::optional(out_of_range_index(t)); },
         [](ImportState& s, int i) { store_out_of_range(s.table, i); },
         [](ByteMask& m) {
@@ -79,7 +67,7 @@ void add_status_fields(std::vector<TableField>& out)
             cover_bytes(m, 0x5D5, 0x5D5);
         }));
     out.push_back(coded_list(
-        Tab::Status, QStringLiteral("Sequential Lockout"), texts_of(sequential_lockout_items),
+        Tab::Status, QStringLiteral("Sequential Lockout"), item_texts(sequential_lockout_items),
         [](const PagerTable& t) { return std::optional(sequential_lockout_index(t)); },
         [](ImportState& s, int i) { store_sequential_lockout(s.table, i); },
         [](ByteMask& m) {
@@ -99,13 +87,13 @@ void add_status_fields(std::vector<TableField>& out)
     out.push_back(std::move(mail));
 
     out.push_back(coded_list(
-        Tab::Status, QStringLiteral("Lamp Time"), texts_of(lamp_items), lamp_index,
+        Tab::Status, QStringLiteral("Lamp Time"), item_texts(lamp_items), lamp_index,
         [](ImportState& s, int i) { store_lamp(s.table, i); }, [](ByteMask& m) { cover_bytes(m, 0x5C0, 0x5C0); }));
 
     const char* battery_captions[] = {"Bat. Gauge Level-Low", "Bat. Gauge Level-Med", "Bat. Gauge Level-High"};
     for (int i = 0; i < 3; ++i) {
         out.push_back(coded_list(
-            Tab::Status, QString::fromLatin1(battery_captions[i]), texts_of(battery_levels),
+            Tab::Status, QString::fromLatin1(battery_captions[i]), item_texts(battery_levels),
             [i](const PagerTable& t) { return battery_level_index(t, i); },
             [i](ImportState& s, int index) {
                 // The order of the three is judged once all are stored: the
@@ -148,7 +136,7 @@ void add_status_fields(std::vector<TableField>& out)
     }
 
     out.push_back(coded_list(
-        Tab::Status, QStringLiteral("Default Alert Tone"), texts_of(tone_items), tone_index_of,
+        Tab::Status, QStringLiteral("Default Alert Tone"), item_texts(tone_items), tone_index_of,
         [](ImportState& s, int i) {
             store_tone(s.table, i);
             s.tone_index = i;
@@ -156,7 +144,7 @@ void add_status_fields(std::vector<TableField>& out)
         [](ByteMask& m) { cover_bytes(m, 0x31, 0x31); }));
 
     out.push_back(coded_list(
-        Tab::Prompts, QStringLiteral("Prompt Language Type"), texts_of(prompt_languages), language_index,
+        Tab::Prompts, QStringLiteral("Prompt Language Type"), item_texts(prompt_languages), language_index,
         [](ImportState& s, int i) { select_language(s.table, i); },
         [](ByteMask& m) { cover_bits(m, 0x3E, 0, 4); }, stage_language));
 }

@@ -149,14 +149,6 @@ std::optional<int> item_index(const QStringList& items, const QJsonValue& v)
     return int(i);
 }
 
-QStringList item_texts(const std::vector<std::string_view>& items)
-{
-    QStringList out;
-    for (auto item : items)
-        out << qstr(item);
-    return out;
-}
-
 QString items_refusal(const QStringList& items)
 {
     QStringList quoted;

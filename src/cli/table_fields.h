@@ -2,6 +2,7 @@
 #include "core/messages.h"
 #include "editors/bound_fields.h"
 #include "editors/capcode_codec.h"
+#include "editors/coded_list.h"
 #include "table/pager_table.h"
 
 #include <QJsonValue>
@@ -138,7 +139,6 @@ void window_reload(PagerTable& t);
 
 QString json_type_error(const QJsonValue& v, const char* wanted);
 std::optional<int> item_index(const QStringList& items, const QJsonValue& v);
-QStringList item_texts(const std::vector<std::string_view>& items);
 QString items_refusal(const QStringList& items);
 QString qstr(std::string_view s);
 

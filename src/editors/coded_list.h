@@ -1,4 +1,7 @@
 #pragma once
+#include <QString>
+#include <QStringList>
+
 #include <optional>
 #include <span>
 #include <string_view>
@@ -19,6 +22,23 @@ inline std::optional<int> index_of_value(std::span<const CodedItem> items, int v
         if (items[i].value == value)
             return static_cast<int>(i);
     return std::nullopt;
+}
+
+// The captions of a list, as a list box shows them: the texts of coded
+// items, or plain texts.
+template <typename Items>
+QStringList item_texts(const Items& items)
+{
+    QStringList out;
+    for (const auto& item : items) {
+        std::string_view text;
+        if constexpr (requires { item.text; })
+            text = item.text;
+        else
+            text = item;
+        out << QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    return out;
 }
 
 } // namespace meridia
