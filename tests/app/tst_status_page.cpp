@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 #include "table/factory.h"
 #include "widgets/eb_slider.h"
+#include "../table/table_changes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 using namespace meridia;
@@ -46,15 +48,6 @@ struct Fixture : testing::WindowFixture {
         QCoreApplication::processEvents();
     }
 };
-
-QString changes(const PagerTable& before, const PagerTable& after)
-{
-    QStringList out;
-    for (int a = 0; a < PagerTable::size; ++a)
-        if (before.at(a) != after.at(a))
-            out << QStringLiteral("%1:%2").arg(a, 0, 16).arg(after.at(a), 2, 16, QLatin1Char('0')).toUpper();
-    return out.join(QLatin1Char(' '));
-}
 
 QString digit_bytes(const PagerTable& t)
 {

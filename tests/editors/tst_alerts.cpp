@@ -1,5 +1,6 @@
 #include "editors/alerts.h"
 #include "table/factory.h"
+#include "../table/table_changes.h"
 
 #include <QTest>
 
@@ -16,16 +17,6 @@ QMap<int, int> bytes_of(const QString& listing)
         out.insert(p[0].toInt(nullptr, 16), p[1].toInt(nullptr, 16));
     }
     return out;
-}
-
-// The bytes that differ, written as bytes_of reads them.
-QString changes(const PagerTable& before, const PagerTable& after)
-{
-    QStringList out;
-    for (int a = 0; a < PagerTable::size; ++a)
-        if (before.at(a) != after.at(a))
-            out << QStringLiteral("%1:%2").arg(a, 0, 16).arg(after.at(a), 2, 16, QLatin1Char('0')).toUpper();
-    return out.join(QLatin1Char(' '));
 }
 
 enum List { Reminder, PersonAlert, OutOfRange, Lockout, Lamp };

@@ -1,6 +1,7 @@
 #include "editors/alerts.h"
 #include "editors/capcode_rows.h"
 #include "editors/mail_alert.h"
+#include "../table/table_changes.h"
 
 #include <QTest>
 
@@ -26,15 +27,6 @@ PairLengths long_pairs(std::initializer_list<int> pairs)
     for (int i : pairs)
         p[i] = true;
     return p;
-}
-
-QString changes(const PagerTable& before, const PagerTable& after)
-{
-    QStringList out;
-    for (int a = 0; a < PagerTable::size; ++a)
-        if (before.at(a) != after.at(a))
-            out << QStringLiteral("%1:%2").arg(a, 0, 16).arg(after.at(a), 2, 16, QLatin1Char('0')).toUpper();
-    return out.join(QLatin1Char(' '));
 }
 
 } // namespace
