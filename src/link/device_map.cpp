@@ -1,5 +1,5 @@
 #include "device_map.h"
-#include "sim/board_wire.h"
+#include "link/board_wire.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>

@@ -1,6 +1,6 @@
 #pragma once
 #include "port_io.h"
-#include "sim/eeprom_bus.h"
+#include "link/eeprom_bus.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/clock.h"
 #include "serial_port.h"
-#include "sim/board_wire.h"
+#include "link/board_wire.h"
 
 namespace meridia {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "eeprom_bus.h"
+#include "link/eeprom_bus.h"
 
 #include <array>
 #include <cstdint>

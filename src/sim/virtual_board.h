@@ -1,5 +1,5 @@
 #pragma once
-#include "board_wire.h"
+#include "link/board_wire.h"
 #include "table/pager_table.h"
 
 #include <cstdint>
