@@ -1,4 +1,5 @@
 #pragma once
+#include "link/link_stack.h"
 #include "table/pager_table.h"
 
 #include <QString>
@@ -9,11 +10,12 @@ namespace meridia {
 // How the program was started.
 struct AppOptions {
     QString app_path;          // folder of "default.tbl"; the program's own folder unless a test says otherwise
-    QStringList ports;         // --port PATH, added to the device map
-    bool simulate = false;     // --simulate: a virtual board is attached
+    LinkKind link = default_link_kind(); // --link usb|lpt
+    QStringList ports;         // --port PATH, added to the device map and tried first
+    bool simulate = false;     // --simulate: a virtual board (or the cable's EEPROM) is attached
     bool pager_guard = false;  // --pager-guard
     bool password_check = false; // --password-check
-    QStringList parports;      // --parport DEVICE: the devices of 0x378, 0x278, 0x3BC in order (LPT build)
+    QStringList parports;      // --parport DEVICE: the devices of 0x378, 0x278, 0x3BC in order (cable)
     int bit_delay_us = 0;      // --bit-delay US: the cable's bit delay; 0 keeps the link's default
 };
 
@@ -21,7 +23,7 @@ struct AppOptions {
 // state, the rest are the flags its commands hand each other.
 struct AppState {
     PagerTable table;
-    QString link_mode = QStringLiteral(MERIDIA_LINK_MODE);
+    QString link_mode = link_mode_text(default_link_kind()); // "USB" or "LPT", from the options
     QString app_path;
     QString table_file;
     bool use_current_file = false;

@@ -3,25 +3,11 @@
 #include "music_page.h"
 #include "transfer_dialog.h"
 
-#include "link/device_map.h"
+#include "link/link_stack.h"
 #include "link/lpt_link.h"
-#include "link/lpt_timing.h"
-#include "link/lpt_transfers.h"
-#include "link/port_factory.h"
-#include "link/port_io.h"
-#include "link/port_io_cable.h"
-#include "link/registry_device_map.h"
-#include "link/transfers.h"
+#include "link/pager_transfers.h"
 #include "link/usb_link.h"
-#include "link/usb_pager_link.h"
-#include "sim/eeprom_model.h"
-#include "sim/pager_memory.h"
-#include "sim/virtual_board.h"
-#include "support/memory_registry_store.h"
-#include "support/registry_access.h"
-#ifdef _WIN32
-#include "support/win32_registry_store.h"
-#endif
+#include "sim/simulated_peers.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -32,10 +18,25 @@ namespace meridia {
 
 LinkController::LinkController(MainWindow& window, bool simulate) : QObject(&window), window_(window)
 {
-    if (window.state().link_mode == QLatin1String("LPT"))
-        make_lpt_link(simulate);
-    else
-        make_usb_link(simulate);
+    const AppOptions& o = window.options();
+    LinkOptions options;
+    options.kind = o.link;
+    options.ports = o.ports;
+    options.parports = o.parports;
+    options.bit_delay_us = o.bit_delay_us;
+    options.transfer.pager_guard = o.pager_guard;
+    options.transfer.password_check = o.password_check;
+    if (simulate) {
+        peers_ = std::make_unique<SimulatedPeers>(SimulatedPeers::for_cable(o.link == LinkKind::Lpt));
+        options.virtual_board = peers_->board.get();
+        options.virtual_eeprom = peers_->eeprom.get();
+    }
+    stack_ = std::make_unique<LinkStack>(options, window.clock(), window.messages());
+    transfers_ = stack_->make_transfers(window.state().table);
+    if (UsbLink* usb = stack_->usb_link()) {
+        usb->set_watch_enabled = [this](bool on) { set_watch_enabled(on); };
+        usb->show_status = [this](const LinkStatus& s) { show_status(s); };
+    }
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -53,79 +54,39 @@ LinkController::LinkController(MainWindow& window, bool simulate) : QObject(&win
 
 LinkController::~LinkController() = default;
 
-namespace {
-
-TransferOptions transfer_options(const AppOptions& o)
-{
-    TransferOptions options;
-    options.pager_guard = o.pager_guard;
-    options.password_check = o.password_check;
-    return options;
-}
-
-} // namespace
-
-void LinkController::make_usb_link(bool simulate)
-{
-    if (simulate)
-        board_ = std::make_unique<VirtualBoard>();
-    // The link finds the board through the registry's serial device map.
-#ifdef _WIN32
-    static Win32RegistryStore system_registry;
-    registry_ = std::make_unique<clsRegistryAccess>(system_registry);
-#else
-    ports_ = std::make_unique<SystemDeviceMap>(window_.options().ports, board_.get());
-    store_ = std::make_unique<MemoryRegistryStore>();
-    serve_device_map(*store_, *ports_);
-    registry_ = std::make_unique<clsRegistryAccess>(*store_);
-#endif
-    map_ = std::make_unique<RegistryDeviceMap>(*registry_);
-    link_ = std::make_unique<UsbLink>(system_port_factory(board_.get(), window_.clock()), *map_, window_.clock(),
-                                      window_.messages());
-    pager_link_ = std::make_unique<UsbPagerLink>(*link_);
-    transfers_ = std::make_unique<Transfers>(*pager_link_, window_.state().table, window_.messages(),
-                                             transfer_options(window_.options()));
-    link_->set_watch_enabled = [this](bool on) { set_watch_enabled(on); };
-    link_->show_status = [this](const LinkStatus& s) { show_status(s); };
-}
-
-// The cable on the machine's parallel ports; with `simulate`, on a port of
-// a simulated PC leading to a pager's EEPROM that holds a fresh table.
-void LinkController::make_lpt_link(bool simulate)
-{
-    const int delay = window_.options().bit_delay_us > 0 ? window_.options().bit_delay_us : default_bit_delay_us;
-    line_timing_ = std::make_unique<SteadyLineTiming>(delay);
-    if (simulate) {
-        eeprom_ = std::make_unique<EepromModel>();
-        const PagerTable pager = fresh_pager_memory();
-        std::copy_n(pager.bytes().begin(), EepromModel::size, eeprom_->memory.begin());
-        LineTiming* timing = line_timing_.get();
-        port_io_ = std::make_unique<CablePortIO>(eeprom_.get(), [timing] { return timing->now_us(); });
-    } else {
-        port_io_ = make_system_port_io(window_.options().parports);
-    }
-    lpt_ = std::make_unique<LptLink>(*port_io_, *line_timing_, window_.clock(), window_.messages());
-    transfers_ = std::make_unique<LptTransfers>(*lpt_, window_.state().table, window_.messages(),
-                                                transfer_options(window_.options()));
-}
+VirtualBoard* LinkController::virtual_board() { return peers_ ? peers_->board.get() : nullptr; }
+EepromModel* LinkController::virtual_eeprom() { return peers_ ? peers_->eeprom.get() : nullptr; }
+UsbLink* LinkController::usb_link() { return stack_->usb_link(); }
+LptLink* LinkController::lpt_link() { return stack_->lpt_link(); }
 
 void LinkController::connect_at_startup()
 {
-    if (lpt()) {
-        // The watch keeps the cable's lines at rest from the start. A cable
-        // not found now is looked for again by the next transfer, so the
-        // "Pager" menu stays open.
+    // The cable's watch keeps its lines at rest from the start.
+    if (!stack_->usb())
         timer1_->start();
-        lpt_->connect_at_startup();
-        for (const QString& problem : lpt_->open_problems())
-            window_.messages().warning(problem);
-        show_status(LinkStatus::of(true));
+    if (!search_behind) {
+        search();
         return;
     }
-    show_status(LinkStatus::of(link_->connect_at_startup()));
-    // A port that could not be opened deserves a reason, not only "not responding".
-    for (const QString& problem : link_->open_problems())
-        window_.messages().warning(problem);
+    // The window shows at once; the ports are looked at once its event
+    // loop runs, and the waits of the search keep it responsive.
+    searching_ = true;
+    show_status(LinkStatus::searching());
+    QTimer::singleShot(0, this, &LinkController::search);
+}
+
+void LinkController::search()
+{
+    searching_ = true;
+    const LinkStatus status = stack_->connect_at_startup();
+    searching_ = false;
+    // The window was closed while the search waited: the board it found
+    // gets its release all the same.
+    if (released_) {
+        stack_->release();
+        return;
+    }
+    show_status(status);
 }
 
 void LinkController::set_watch_enabled(bool on)
@@ -138,15 +99,13 @@ void LinkController::set_watch_enabled(bool on)
 
 void LinkController::board_watch_tick()
 {
-    // The watch never runs inside itself: a connect attempt waits for the board.
-    if (ticking_)
+    // The watch never runs inside itself or the start-up search: a connect
+    // attempt waits for the board.
+    if (ticking_ || searching_)
         return;
     ticking_ = true;
     timer1_->stop();
-    if (lpt())
-        lpt_->board_watch();
-    else
-        link_->board_watch();
+    stack_->board_watch();
     timer1_->start();
     ticking_ = false;
 }
@@ -201,8 +160,8 @@ void LinkController::check_firmware()
 void LinkController::release()
 {
     timer1_->stop();
-    if (link_)
-        link_->release_at_exit();
+    released_ = true;
+    stack_->release();
 }
 
 } // namespace meridia

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <memory>
 #include <QIcon>
 
@@ -58,22 +59,43 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral("Meridia Pro: prepare, write, read and verify pager tables."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption simulate(QStringLiteral("simulate"), QStringLiteral("Attach a virtual programmer board."));
+    const QCommandLineOption link(QStringLiteral("link"),
+                                  QStringLiteral("The programmer link: usb (the programmer board) or lpt (the "
+                                                 "parallel-port cable). Default: %1.")
+                                      .arg(meridia::link_mode_text(meridia::default_link_kind()).toLower()),
+                                  QStringLiteral("usb|lpt"));
+    const QCommandLineOption simulate(QStringLiteral("simulate"),
+                                      QStringLiteral("Attach a virtual programmer board (with --link lpt, a simulated "
+                                                     "pager at the cable's end)."));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Add a serial port to the device map."),
                                   QStringLiteral("PATH"));
     const QCommandLineOption guard(QStringLiteral("pager-guard"), QStringLiteral("Guard writes to the pager."));
     const QCommandLineOption password(QStringLiteral("password-check"), QStringLiteral("Check the pager password."));
     const QCommandLineOption parport(QStringLiteral("parport"),
-                                     QStringLiteral("Parallel port device for the cable (LPT build); given again, "
+                                     QStringLiteral("Parallel port device for the cable (--link lpt); given again, "
                                                     "the next address (0x378, 0x278, 0x3BC)."),
                                      QStringLiteral("DEVICE"));
     const QCommandLineOption bit_delay(QStringLiteral("bit-delay"),
-                                       QStringLiteral("Wait after each line change of the cable, in microseconds."),
+                                       QStringLiteral("Wait after each line change of the cable (--link lpt), in "
+                                                      "microseconds."),
                                        QStringLiteral("US"));
-    parser.addOptions({simulate, port, guard, password, parport, bit_delay});
+    parser.addOptions({link, simulate, port, guard, password, parport, bit_delay});
     parser.process(*app);
 
     meridia::AppOptions options;
+    if (parser.isSet(link)) {
+        const auto kind = meridia::link_kind_from(parser.value(link));
+        if (!kind) {
+            std::fprintf(stderr, "meridia-pro: --link takes usb or lpt, not \"%s\"\n", qPrintable(parser.value(link)));
+            return 2;
+        }
+        options.link = *kind;
+    }
+    bool delay_ok = true;
+    if (parser.isSet(bit_delay) && (parser.value(bit_delay).toInt(&delay_ok) <= 0 || !delay_ok)) {
+        std::fprintf(stderr, "meridia-pro: --bit-delay takes a whole number of microseconds above 0\n");
+        return 2;
+    }
     options.app_path = table_folder();
     options.simulate = parser.isSet(simulate);
     options.ports = parser.values(port);
@@ -86,8 +108,10 @@ int main(int argc, char* argv[])
     meridia::RealClock clock;
     meridia::MainWindow window(options, messages, clock);
     messages.set_parent(&window);
-    auto* link = new meridia::LinkController(window, options.simulate);
-    window.attach_link(link);
+    auto* controller = new meridia::LinkController(window, options.simulate);
+    // The window shows at once; the board is looked for behind it.
+    controller->search_behind = true;
+    window.attach_link(controller);
     window.start();
     window.show();
     return app->exec();

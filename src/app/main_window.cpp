@@ -85,6 +85,7 @@ MainWindow::MainWindow(AppOptions options, Messages& messages, Clock& clock, QWi
     : QMainWindow(parent), options_(std::move(options)), messages_(messages), clock_(clock)
 {
     setObjectName(QStringLiteral("Form1"));
+    state_.link_mode = link_mode_text(options_.link);
     setWindowTitle(QStringLiteral("VORTAN Pager Programmer(USB) V7.01"));
     dialogs_.open_path = [this](const QString& dir) { return default_file_dialog_open(this, dir); };
     dialogs_.save_path = [this](const QString& dir) { return default_file_dialog_save(this, dir); };

@@ -1,5 +1,7 @@
 #include "cli_args.h"
 
+#include "link/link_stack.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -13,8 +15,9 @@ struct CommandInfo {
 };
 
 const QSet<QString> link_options = {
-    QStringLiteral("--port"),  QStringLiteral("--pager-guard"), QStringLiteral("--password-check"),
-    QStringLiteral("--password"), QStringLiteral("--trace"),
+    QStringLiteral("--port"),     QStringLiteral("--pager-guard"), QStringLiteral("--password-check"),
+    QStringLiteral("--password"), QStringLiteral("--trace"),       QStringLiteral("--link"),
+    QStringLiteral("--simulate"), QStringLiteral("--parport"),     QStringLiteral("--bit-delay"),
 };
 
 const QHash<QString, CommandInfo>& commands()
@@ -28,7 +31,9 @@ const QHash<QString, CommandInfo>& commands()
         c[QStringLiteral("export")] = {2, {}};
         c[QStringLiteral("import")] = {2, {}};
         c[QStringLiteral("diff")] = {2, {}};
-        c[QStringLiteral("ports")] = {0, {QStringLiteral("--probe"), QStringLiteral("--port"), QStringLiteral("--trace")}};
+        c[QStringLiteral("ports")] = {0,
+                                      {QStringLiteral("--probe"), QStringLiteral("--port"), QStringLiteral("--trace"),
+                                       QStringLiteral("--link"), QStringLiteral("--simulate"), QStringLiteral("--parport")}};
         c[QStringLiteral("read")] = {1, link_options};
         c[QStringLiteral("write")] = {1, link_options};
         for (const QString& o : write_only)
@@ -40,8 +45,25 @@ const QHash<QString, CommandInfo>& commands()
     return all;
 }
 
-const QSet<QString> value_options = {QStringLiteral("--port"), QStringLiteral("--password"), QStringLiteral("--trace"),
-                                     QStringLiteral("--count"), QStringLiteral("--journal")};
+const QSet<QString> value_options = {QStringLiteral("--port"),     QStringLiteral("--password"),
+                                     QStringLiteral("--trace"),    QStringLiteral("--count"),
+                                     QStringLiteral("--journal"),  QStringLiteral("--link"),
+                                     QStringLiteral("--parport"),  QStringLiteral("--bit-delay")};
+
+// Options that belong to one link only.
+QString link_mismatch(const CliArgs& a, const QStringList& given)
+{
+    const LinkKind kind = a.link.isEmpty() ? default_link_kind() : *link_kind_from(a.link);
+    const QString usb_only = QStringLiteral("--port");
+    const QStringList lpt_only = {QStringLiteral("--parport"), QStringLiteral("--bit-delay")};
+    for (const QString& o : given) {
+        if (kind == LinkKind::Lpt && o == usb_only)
+            return QStringLiteral("%1 goes with --link usb (the cable is looked for on the parallel ports)").arg(o);
+        if (kind == LinkKind::Usb && lpt_only.contains(o))
+            return QStringLiteral("%1 goes with --link lpt").arg(o);
+    }
+    return {};
+}
 
 QString files_wanted(const QString& command, int n)
 {
@@ -112,11 +134,25 @@ ParsedArgs parse_args(const QStringList& arguments)
             {QStringLiteral("--batch"), &CliArgs::batch},
             {QStringLiteral("--save"), &CliArgs::save},
             {QStringLiteral("--allow-repeat"), &CliArgs::allow_repeat},
+            {QStringLiteral("--simulate"), &CliArgs::simulate},
         };
         if (const auto flag = flags.constFind(arg); flag != flags.constEnd()) {
             a.*(flag.value()) = true;
         } else if (arg == QLatin1String("--port")) {
             a.port = value;
+        } else if (arg == QLatin1String("--link")) {
+            if (!link_kind_from(value))
+                return {std::nullopt, QStringLiteral("--link takes usb or lpt, not \"%1\"").arg(value)};
+            a.link = value.toLower();
+        } else if (arg == QLatin1String("--parport")) {
+            a.parports << value;
+        } else if (arg == QLatin1String("--bit-delay")) {
+            bool ok = false;
+            const int us = value.toInt(&ok);
+            if (!ok || us < 1)
+                return {std::nullopt,
+                        QStringLiteral("--bit-delay needs a number of microseconds, 1 or more, not \"%1\"").arg(value)};
+            a.bit_delay_us = us;
         } else if (arg == QLatin1String("--password")) {
             a.password = value;
         } else if (arg == QLatin1String("--trace")) {
@@ -147,6 +183,8 @@ ParsedArgs parse_args(const QStringList& arguments)
             return {std::nullopt, QStringLiteral("\"%1\" does not take %2").arg(a.command, o)};
     if (a.files.size() != info->files)
         return {std::nullopt, files_wanted(a.command, info->files)};
+    if (const QString mismatch = link_mismatch(a, given); !mismatch.isEmpty())
+        return {std::nullopt, mismatch};
     if (a.count && !a.batch)
         return {std::nullopt, QStringLiteral("--count goes with --batch")};
     if (a.allow_repeat && a.journal.isEmpty())
@@ -167,7 +205,8 @@ QString usage_text()
         "  diff A.tbl B.tbl             changed fields (old -> new), then the bytes no field shows\n"
         "\n"
         "Programmer board:\n"
-        "  ports [--probe]              the serial device map; --probe asks each port for a board\n"
+        "  ports [--probe]              the serial device map (the parallel ports with --link lpt);\n"
+        "                               --probe asks each port for a board (or the cable)\n"
         "  read OUT.tbl                 read the pager into a table file\n"
         "  write TABLE.tbl              write the table into the pager, then verify it\n"
         "        [--batch [--count N]]  one pager after another, the first capcode increased after each\n"
@@ -178,6 +217,12 @@ QString usage_text()
         "  firmware                     the pager's firmware version\n"
         "\n"
         "Options:\n"
+        "  --link usb|lpt               the programmer board (usb) or the parallel-port cable (lpt); default %1\n"
+        "  --simulate                   a virtual board in this program (with --link lpt, a simulated pager\n"
+        "                               at the cable's end), for trying every command without hardware\n"
+        "  --parport DEVICE             (lpt) the cable's port device, /dev/parport0; given again, the next\n"
+        "                               address (0x378, 0x278, 0x3BC)\n"
+        "  --bit-delay US               (lpt) the wait after each line change of the cable, in microseconds\n"
         "  --port P                     the board's port: /dev/ttyUSB0, ttyUSB0, a pseudo-terminal, or COMn\n"
         "                               (without it every port of the device map is tried)\n"
         "  --pager-guard                check the pager's identity before a write and keep its contrast\n"
@@ -188,7 +233,8 @@ QString usage_text()
         "  --help, --version\n"
         "\n"
         "Exit status: 0 success; 1 a transfer failed, a check refused, a verify differed or diff found\n"
-        "differences; 2 bad usage or an unreadable file.\n");
+        "differences; 2 bad usage or an unreadable file.\n")
+        .arg(link_mode_text(default_link_kind()).toLower());
 }
 
 } // namespace meridia::cli

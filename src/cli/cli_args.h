@@ -11,6 +11,10 @@ struct CliArgs {
     QStringList files;
 
     // The link
+    QString link;          // --link usb|lpt; empty for the build's default
+    bool simulate = false; // a virtual board (or the cable's simulated pager) in this process
+    QStringList parports;  // the cable's port devices
+    int bit_delay_us = 0;
     QString port;
     bool pager_guard = false;
     bool password_check = false;

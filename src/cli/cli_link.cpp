@@ -1,15 +1,14 @@
 #include "cli_link.h"
+#include "cli_args.h"
 #include "trace.h"
 
-#include "link/registry_device_map.h"
+#include "link/link_stack.h"
+#include "link/lpt_link.h"
+#include "link/pager_transfers.h"
+#include "link/port_io.h"
 #include "link/serial_errors.h"
 #include "link/usb_link.h"
-#include "link/usb_pager_link.h"
-#include "support/memory_registry_store.h"
-#include "support/registry_access.h"
-#ifdef _WIN32
-#include "support/win32_registry_store.h"
-#endif
+#include "sim/simulated_peers.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -81,52 +80,35 @@ bool PortChoice::matches(const DeviceMapEntry& entry) const
     return entry.device == path || canonical(entry.device) == canonical(path);
 }
 
-class LinkSession::ChosenMap : public DeviceMap {
-public:
-    ChosenMap(DeviceMap& all, const PortChoice& choice) : all_(all), choice_(choice) {}
-    QList<DeviceMapEntry> entries() override
-    {
-        QList<DeviceMapEntry> out;
-        for (const DeviceMapEntry& e : all_.entries())
-            if (choice_.matches(e))
-                out << e;
-        return out;
-    }
-
-private:
-    DeviceMap& all_;
-    PortChoice choice_;
-};
-
-LinkSession::LinkSession(const PortChoice& choice, Clock& clock, Messages& messages, TraceLog* trace)
-    : choice_(choice), clock_(clock), messages_(messages)
+LinkSession::LinkSession(const CliArgs& args, Clock& clock, Messages& messages, TraceLog* trace)
+    : choice_(PortChoice::from(args.port)), clock_(clock)
 {
-    factory_ = system_port_factory(nullptr, clock_);
-    if (trace)
-        factory_ = tracing_port_factory(factory_, *trace);
-#ifdef _WIN32
-    static Win32RegistryStore system_registry;
-    registry_ = std::make_unique<clsRegistryAccess>(system_registry);
-#else
-    QStringList extra;
+    LinkOptions options;
+    if (!args.link.isEmpty())
+        options.kind = link_kind_from(args.link).value_or(default_link_kind());
     if (!choice_.path.isEmpty())
-        extra << choice_.path;
-    system_ = std::make_unique<SystemDeviceMap>(extra);
-    store_ = std::make_unique<MemoryRegistryStore>();
-    serve_device_map(*store_, *system_);
-    registry_ = std::make_unique<clsRegistryAccess>(*store_);
-#endif
-    map_ = std::make_unique<RegistryDeviceMap>(*registry_);
-    chosen_ = std::make_unique<ChosenMap>(*map_, choice_);
-    link_ = std::make_unique<UsbLink>(factory_, *chosen_, clock_, messages_);
-    pager_link_ = std::make_unique<UsbPagerLink>(*link_);
+        options.ports << choice_.path;
+    if (!choice_.any())
+        options.port_filter = [choice = choice_](const DeviceMapEntry& e) { return choice.matches(e); };
+    options.parports = args.parports;
+    options.bit_delay_us = args.bit_delay_us;
+    options.transfer.pager_guard = args.pager_guard;
+    options.transfer.password_check = args.password_check;
+    if (trace)
+        options.wrap_ports = [trace](PortFactory f) { return tracing_port_factory(std::move(f), *trace); };
+    if (args.simulate) {
+        peers_ = std::make_unique<SimulatedPeers>(SimulatedPeers::for_cable(options.kind == LinkKind::Lpt));
+        options.virtual_board = peers_->board.get();
+        options.virtual_eeprom = peers_->eeprom.get();
+    }
+    stack_ = std::make_unique<LinkStack>(std::move(options), clock, messages);
 }
 
 LinkSession::~LinkSession() = default;
 
 QString LinkSession::port_problem()
 {
-    if (choice_.any() || !chosen_->entries().isEmpty())
+    if (!stack_->usb() || choice_.any() || !stack_->device_map()->entries().isEmpty())
         return {};
     if (!choice_.path.isEmpty())
         return serial_error_text(choice_.path, SerialError::NotFound, device_access(choice_.path));
@@ -135,27 +117,29 @@ QString LinkSession::port_problem()
 
 bool LinkSession::connect()
 {
-    connected_ = link_->connect_at_startup();
-    // A port that could not be opened deserves a reason, not only "not responding".
-    for (const QString& problem : link_->open_problems())
-        messages_.warning(problem);
+    const LinkStatus status = stack_->connect_at_startup();
+    // The window keeps its "Pager" menu open for a cable it has not found;
+    // a command has nothing to do without one.
+    connected_ = stack_->usb() ? status.connected : stack_->lpt_link()->connected();
     return connected_;
 }
 
-PagerLink& LinkSession::pager_link() { return *pager_link_; }
+std::unique_ptr<PagerTransfers> LinkSession::make_transfers(PagerTable& table) { return stack_->make_transfers(table); }
 
 void LinkSession::release()
 {
     if (connected_)
-        link_->release_at_exit();
+        stack_->release();
     connected_ = false;
 }
 
-QList<PortRow> LinkSession::ports(bool probe)
+QList<PortRow> LinkSession::ports(bool probe) { return stack_->usb() ? serial_ports(probe) : parallel_ports(probe); }
+
+QList<PortRow> LinkSession::serial_ports(bool probe)
 {
     QList<PortRow> rows;
-    for (const DeviceMapEntry& e : chosen_->entries()) {
-        PortRow row{com_number(e.port), e.device, describe(e.device), {}, {}};
+    for (const DeviceMapEntry& e : stack_->device_map()->entries()) {
+        PortRow row{e.port, e.device, describe(e.device), {}, {}};
         // A port listed but closed to this user is the usual first hurdle
         // on Linux: say which group to join before anyone probes.
         if (const DeviceAccess a = device_access(e.device); a.exists && !a.accessible)
@@ -163,7 +147,7 @@ QList<PortRow> LinkSession::ports(bool probe)
         if (probe) {
             RecordingMessages quiet;
             SingleMap one(e);
-            UsbLink link(factory_, one, clock_, quiet);
+            UsbLink link(stack_->port_factory(), one, clock_, quiet);
             if (link.usb_connect()) {
                 row.answer = QStringLiteral("board answers");
                 link.release_at_exit();
@@ -172,6 +156,35 @@ QList<PortRow> LinkSession::ports(bool probe)
             } else {
                 row.answer = QStringLiteral("no answer");
             }
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+// The three places of a PC's parallel port, with the cable test on each
+// that can be had.
+QList<PortRow> LinkSession::parallel_ports(bool probe)
+{
+    QList<PortRow> rows;
+    PortIO& io = *stack_->port_io();
+    for (std::size_t i = 0; i < lpt_data_ports.size(); ++i) {
+        const uint16_t port = lpt_data_ports[i];
+        PortRow row{QStringLiteral("LPT%1").arg(i + 1), io.port_name(port),
+                    QStringLiteral("parallel port 0x%1").arg(port, 0, 16).toUpper().replace(QLatin1String("0X"),
+                                                                                               QLatin1String("0x")),
+                    {}, {}};
+        if (!io.claim(port)) {
+            const PortProblem p = io.problem();
+            if (p.absent)
+                continue;
+            row.access = p.text;
+            row.answer = p.text;
+        } else {
+            if (probe)
+                row.answer = stack_->lpt_link()->lpt_cable_test(port) ? QStringLiteral("cable answers")
+                                                                      : QStringLiteral("no cable");
+            io.release(port);
         }
         rows << row;
     }

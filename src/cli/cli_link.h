@@ -9,16 +9,16 @@
 #include <memory>
 
 namespace meridia {
-class MemoryRegistryStore;
-class clsRegistryAccess;
-class UsbLink;
-class UsbPagerLink;
-class PagerLink;
+class LinkStack;
+class PagerTransfers;
+class PagerTable;
+struct SimulatedPeers;
 } // namespace meridia
 
 namespace meridia::cli {
 
 class TraceLog;
+struct CliArgs;
 
 // The port a --port argument names: "COM3" by its number in the device
 // map, anything else as a device path; a bare name ("ttyUSB0", "pts/3")
@@ -35,48 +35,43 @@ struct PortChoice {
 
 // One line of "ports".
 struct PortRow {
-    int number = 0;
+    QString name;   // "COM3", or "LPT1" for the cable's ports
     QString device;
     QString description;
     QString answer; // with --probe: whether a board answers, or why the port cannot be opened
     QString access; // why this user may not open the port, when that is so
 };
 
-// The programmer link as the window sets it up: the system's serial ports
-// (with a --port path added, since pseudo-terminals are not listed), read
-// through the registry's serial device map like the link reads it, and the
-// USB link over them; limited to the chosen port when one is named.
+// The programmer link as the window sets it up, from the command line's
+// link options: the USB board on the system's serial ports (limited to the
+// chosen port when one is named) or the parallel cable, with a simulated
+// peer in this process under --simulate.
 class LinkSession {
 public:
-    LinkSession(const PortChoice& choice, Clock& clock, Messages& messages, TraceLog* trace = nullptr);
+    LinkSession(const CliArgs& args, Clock& clock, Messages& messages, TraceLog* trace = nullptr);
     ~LinkSession();
 
     // Why the chosen port is of no use before anything is sent to it: it
     // does not exist, or the map has no such number. "" when it is there.
     QString port_problem();
-    // Finds the board as the window does at start-up, reporting a board
-    // that does not answer and every port that could not be opened.
+    // Finds the board (or the cable) as the window does at start-up,
+    // reporting one that does not answer and every port that could not
+    // be opened.
     bool connect();
-    PagerLink& pager_link();
+    std::unique_ptr<PagerTransfers> make_transfers(PagerTable& table);
     // The release command the window sends when it closes.
     void release();
 
     QList<PortRow> ports(bool probe);
 
 private:
-    class ChosenMap;
+    QList<PortRow> serial_ports(bool probe);
+    QList<PortRow> parallel_ports(bool probe);
 
     PortChoice choice_;
     Clock& clock_;
-    Messages& messages_;
-    PortFactory factory_;
-    std::unique_ptr<DeviceMap> system_;
-    std::unique_ptr<MemoryRegistryStore> store_;
-    std::unique_ptr<clsRegistryAccess> registry_;
-    std::unique_ptr<DeviceMap> map_;
-    std::unique_ptr<DeviceMap> chosen_;
-    std::unique_ptr<UsbLink> link_;
-    std::unique_ptr<UsbPagerLink> pager_link_;
+    std::unique_ptr<SimulatedPeers> peers_;
+    std::unique_ptr<LinkStack> stack_;
     bool connected_ = false;
 };
 

@@ -7,7 +7,7 @@
 #include "trace.h"
 
 #include "editors/capcode_rows.h"
-#include "link/transfers.h"
+#include "link/pager_transfers.h"
 #include "table/factory.h"
 
 #include <memory>
@@ -47,8 +47,7 @@ int open_link(const CommandRun& run, LinkRun& link, bool connect = true)
         link.traced = std::make_unique<TracingClock>(link.real, *link.trace);
         run.messages.set_trace(link.trace.get());
     }
-    link.session =
-        std::make_unique<LinkSession>(PortChoice::from(run.args.port), link.clock(), run.messages, link.trace.get());
+    link.session = std::make_unique<LinkSession>(run.args, link.clock(), run.messages, link.trace.get());
     if (const QString problem = link.session->port_problem(); !problem.isEmpty()) {
         run.complain(problem);
         return exit_failed;
@@ -56,14 +55,6 @@ int open_link(const CommandRun& run, LinkRun& link, bool connect = true)
     if (connect && !link.session->connect())
         return exit_failed;
     return exit_ok;
-}
-
-TransferOptions transfer_options(const CommandRun& run)
-{
-    TransferOptions o;
-    o.pager_guard = run.args.pager_guard;
-    o.password_check = run.args.password_check;
-    return o;
 }
 
 // A capcode the journal has as given to a pager already is not given to
@@ -81,12 +72,14 @@ bool journal_refuses(const CommandRun& run, const Journal* journal, std::optiona
 // One pager: write, then verify what was written; the journal gets its line
 // at once. Returns whether both went through; `status` is set when the
 // journal could not be written.
-bool write_pager(const CommandRun& run, Transfers& transfers, PagerTable& table, Journal* journal,
+bool write_pager(const CommandRun& run, PagerTransfers& transfers, PagerTable& table, Journal* journal,
                  std::optional<int64_t> capcode, int& status)
 {
     transfers.tbl_writeall(0, PagerTable::last_index);
     if (!transfers.transfer_failed)
         transfers.verify(0, PagerTable::last_index, 1);
+    // The cable's lines go to rest after each pager, as the window's batch press does.
+    transfers.link_idle();
     run.console.end_progress_line();
     const bool ok = !transfers.transfer_failed;
     if (journal) {
@@ -102,7 +95,7 @@ bool write_pager(const CommandRun& run, Transfers& transfers, PagerTable& table,
     return ok;
 }
 
-int run_batch(const CommandRun& run, Transfers& transfers, PagerTable& table, Journal* journal)
+int run_batch(const CommandRun& run, PagerTransfers& transfers, PagerTable& table, Journal* journal)
 {
     CapcodeRows rows;
     rows.long_pair = read_CapLen(table).long_pair;
@@ -164,7 +157,7 @@ int run_ports(const CommandRun& run)
     if (rows.isEmpty())
         run.console.err(QStringLiteral("No serial port in the device map.\n"));
     for (const PortRow& r : rows) {
-        QString line = QStringLiteral("COM%1\t%2\t%3").arg(r.number).arg(r.device, r.description);
+        QString line = QStringLiteral("%1\t%2\t%3").arg(r.name, r.device, r.description);
         if (run.args.probe)
             line += QLatin1Char('\t') + r.answer;
         else if (!r.access.isEmpty())
@@ -183,12 +176,12 @@ int run_read(const CommandRun& run)
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
     PagerTable table = build_factory_table();
-    Transfers transfers(link.session->pager_link(), table, run.messages, transfer_options(run));
+    const auto transfers = link.session->make_transfers(table);
     TerminalProgress progress(run.console);
-    transfers.set_progress(&progress);
-    transfers.tbl_readall(0, PagerTable::last_index);
+    transfers->set_progress(&progress);
+    transfers->tbl_readall(0, PagerTable::last_index);
     run.console.end_progress_line();
-    if (transfers.transfer_failed)
+    if (transfers->transfer_failed)
         return exit_failed;
     return save_table(run, out, table);
 }
@@ -210,17 +203,17 @@ int run_write(const CommandRun& run)
     LinkRun link(run.messages);
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
-    Transfers transfers(link.session->pager_link(), *table, run.messages, transfer_options(run));
+    const auto transfers = link.session->make_transfers(*table);
     TerminalProgress progress(run.console);
-    transfers.set_progress(&progress);
+    transfers->set_progress(&progress);
 
     if (run.args.batch)
-        return run_batch(run, transfers, *table, journal.get());
+        return run_batch(run, *transfers, *table, journal.get());
 
     const auto capcode = decode_capcodes(*table)[0];
     if (journal_refuses(run, journal.get(), capcode))
         return exit_failed;
-    if (!write_pager(run, transfers, *table, journal.get(), capcode, status))
+    if (!write_pager(run, *transfers, *table, journal.get(), capcode, status))
         return status != exit_ok ? status : exit_failed;
     if (status != exit_ok)
         return status;
@@ -237,11 +230,11 @@ int run_verify(const CommandRun& run)
     LinkRun link(run.messages);
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
-    Transfers transfers(link.session->pager_link(), compared, run.messages, transfer_options(run));
+    const auto transfers = link.session->make_transfers(compared);
     TerminalProgress progress(run.console);
-    transfers.set_progress(&progress);
-    transfers.verify(0, PagerTable::last_index, 2);
-    return transfers.transfer_failed ? exit_failed : exit_ok;
+    transfers->set_progress(&progress);
+    transfers->verify(0, PagerTable::last_index, 2);
+    return transfers->transfer_failed ? exit_failed : exit_ok;
 }
 
 int run_firmware(const CommandRun& run)
@@ -250,9 +243,9 @@ int run_firmware(const CommandRun& run)
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
     PagerTable table = build_factory_table();
-    Transfers transfers(link.session->pager_link(), table, run.messages, transfer_options(run));
-    transfers.check_firmware();
-    return transfers.transfer_failed ? exit_failed : exit_ok;
+    const auto transfers = link.session->make_transfers(table);
+    transfers->check_firmware();
+    return transfers->transfer_failed ? exit_failed : exit_ok;
 }
 
 } // namespace meridia::cli

@@ -54,6 +54,16 @@ QList<DeviceMapEntry> SystemDeviceMap::entries()
     return numbering_.update(scan ? scan() : scan_system());
 }
 
+bool SystemDeviceMap::still_attached(const DeviceMapEntry& entry)
+{
+    // A replaced scan (a test's ports) has no cheaper way to look.
+    if (scan)
+        return entries().contains(entry);
+    if (entry.device == virtual_board_device)
+        return virtual_board_ && virtual_board_->attached();
+    return QFileInfo::exists(entry.device);
+}
+
 QList<PortNumbering::Attached> SystemDeviceMap::scan_system() const
 {
     QList<PortNumbering::Attached> present;

@@ -25,6 +25,10 @@ class DeviceMap {
 public:
     virtual ~DeviceMap() = default;
     virtual QList<DeviceMapEntry> entries() = 0;
+    // Whether a port the map listed is still attached. Looking at one port
+    // costs far less than listing them all, which walks every tty the
+    // system has: the board watch asks this once a second.
+    virtual bool still_attached(const DeviceMapEntry& entry) { return entries().contains(entry); }
 };
 
 // The number after the first three characters of a port name ("COM3" 3,
@@ -60,6 +64,9 @@ class SystemDeviceMap : public DeviceMap {
 public:
     explicit SystemDeviceMap(QStringList extra_paths = {}, const BoardWire* virtual_board = nullptr);
     QList<DeviceMapEntry> entries() override;
+    // The port's device is still there (and keeps its number), without a
+    // walk over the system's ports.
+    bool still_attached(const DeviceMapEntry& entry) override;
 
     // What is attached now; replaceable where the machine's ports should
     // not count.

@@ -12,11 +12,21 @@ class MemoryRegistryStore;
 // left out, and a missing key is a map without ports.
 class RegistryDeviceMap : public DeviceMap {
 public:
-    explicit RegistryDeviceMap(const clsRegistryAccess& registry) : registry_(registry) {}
+    // `source`, where the key is served from the attached ports, answers
+    // whether one port is still there without a full look at the key.
+    explicit RegistryDeviceMap(const clsRegistryAccess& registry, DeviceMap* source = nullptr)
+        : registry_(registry), source_(source)
+    {
+    }
     QList<DeviceMapEntry> entries() override;
+    bool still_attached(const DeviceMapEntry& entry) override
+    {
+        return source_ ? source_->still_attached(entry) : DeviceMap::still_attached(entry);
+    }
 
 private:
     const clsRegistryAccess& registry_;
+    DeviceMap* source_;
 };
 
 // Where there is no registry, the key is served from the ports attached

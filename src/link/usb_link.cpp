@@ -41,6 +41,13 @@ LinkStatus LinkStatus::of(bool connected)
     return s;
 }
 
+LinkStatus LinkStatus::searching()
+{
+    LinkStatus s;
+    s.text = QString::fromLatin1(status_searching_text);
+    return s;
+}
+
 UsbLink::UsbLink(PortFactory factory, DeviceMap& map, Clock& clock, Messages& messages)
     : factory_(std::move(factory)), map_(map), clock_(clock), messages_(messages)
 {
@@ -121,49 +128,157 @@ UsbLink::Wait UsbLink::wait_for_bytes(int count, int64_t ms)
     return result;
 }
 
+bool UsbLink::open_device(const QString& device, std::unique_ptr<SerialPort>& port)
+{
+    if (device.isEmpty() || !factory_)
+        return false;
+    port = factory_(device);
+    if (!port)
+        return false;
+    if (!port->open()) {
+        const SerialError error = port->error();
+        open_problems_ << serial_error_text(device, error,
+                                            error == SerialError::Permission ? device_access(device) : DeviceAccess{},
+                                            port->error_string());
+        port->close();
+        port.reset();
+        return false;
+    }
+    if (!port->set_9600_8n1()) {
+        port->close();
+        port.reset();
+        return false;
+    }
+    return true;
+}
+
 bool UsbLink::usb_open_port(int port)
 {
     close_port();
+    // The board's own port is opened where the search found it; another
+    // number takes a look at the map.
     QString device;
-    for (const auto& entry : map_.entries()) {
-        if (com_number(entry.port) == port) {
-            device = entry.device;
-            break;
+    if (port == com_port_ && com_number(board_.port) == port) {
+        device = board_.device;
+    } else {
+        for (const auto& entry : map_.entries()) {
+            if (com_number(entry.port) == port) {
+                device = entry.device;
+                break;
+            }
         }
     }
-    if (device.isEmpty() || !factory_)
+    if (!open_device(device, port_))
         return false;
-    port_ = factory_(device);
-    if (!port_)
-        return false;
-    if (!port_->open()) {
-        const SerialError error = port_->error();
-        open_problems_ << serial_error_text(device, error,
-                                            error == SerialError::Permission ? device_access(device) : DeviceAccess{},
-                                            port_->error_string());
-        close_port();
-        return false;
-    }
-    if (!port_->set_9600_8n1()) {
-        close_port();
-        return false;
-    }
     wake_on_port(clock_, port_.get());
     return true;
 }
 
-bool UsbLink::probe()
+// One port of a search: the probe sent, then its reply looked for; the
+// magic must come within the command wait, the rest of the reply within
+// another after it.
+struct UsbLink::Probe {
+    enum class State { Waiting, Answered, Silent };
+    DeviceMapEntry entry;
+    std::unique_ptr<SerialPort> port;
+    State state = State::Waiting;
+    bool magic = false;
+    int64_t deadline = 0;
+
+    void look(int64_t now)
+    {
+        if (!magic) {
+            while (true) {
+                const int b = port->read_byte();
+                if (b == SerialPort::no_data)
+                    return;
+                if (b < 0) {
+                    state = State::Silent;
+                    return;
+                }
+                // Bytes in front of the board's "T" are noise, dropped as they come.
+                if (b == frame::magic[0])
+                    break;
+            }
+            magic = true;
+            deadline = now + command_wait_ms;
+        }
+        const int waiting = port->bytes_waiting();
+        if (waiting < 0) {
+            state = State::Silent;
+            return;
+        }
+        if (waiting < frame::probe_reply_size - 1)
+            return;
+        QByteArray reply(1, frame::magic[0]);
+        const bool whole = port->read(reply, frame::probe_reply_size - 1) == frame::probe_reply_size - 1;
+        state = whole && frame::probe_reply_ok(reply) ? State::Answered : State::Silent;
+    }
+};
+
+std::optional<DeviceMapEntry> UsbLink::probe_all(const QList<DeviceMapEntry>& candidates)
 {
-    if (port_->flush() < 0 || port_->write(frame::probe()) < 0)
+    std::vector<Probe> probes;
+    bool all_wake = true;
+    QIODevice* wake = nullptr;
+    for (const auto& entry : candidates) {
+        Probe p;
+        p.entry = entry;
+        if (!open_device(entry.device, p.port))
+            continue;
+        if (p.port->flush() < 0 || p.port->write(frame::probe()) < 0) {
+            p.port->close();
+            continue;
+        }
+        p.deadline = clock_.now_ms() + command_wait_ms;
+        if (QIODevice* d = p.port->wake_device())
+            wake = d;
+        else
+            all_wake = false;
+        probes.push_back(std::move(p));
+    }
+    // Every system port wakes the clock with its events; a port that makes
+    // none (a board in this process) needs the clock to look by itself.
+    clock_.set_wake_source(all_wake ? wake : nullptr);
+
+    const Probe* answered = nullptr;
+    auto look_all = [&] {
+        const int64_t now = clock_.now_ms();
+        for (auto& p : probes) {
+            if (p.state == Probe::State::Waiting)
+                p.look(now);
+            if (p.state == Probe::State::Answered) {
+                answered = &p;
+                return true;
+            }
+        }
         return false;
-    if (wait_for_magic(command_wait_ms) != Wait::Ready)
-        return false;
-    if (wait_for_bytes(frame::probe_reply_size - 1, command_wait_ms) != Wait::Ready)
-        return false;
-    QByteArray reply(1, frame::magic[0]);
-    if (port_->read(reply, frame::probe_reply_size - 1) != frame::probe_reply_size - 1)
-        return false;
-    return frame::probe_reply_ok(reply);
+    };
+    while (!answered) {
+        const int64_t now = clock_.now_ms();
+        int64_t next = -1;
+        for (auto& p : probes) {
+            if (p.state == Probe::State::Waiting && now >= p.deadline)
+                p.state = Probe::State::Silent;
+            if (p.state == Probe::State::Waiting && (next < 0 || p.deadline < next))
+                next = p.deadline;
+        }
+        if (next < 0)
+            break;
+        clock_.wait_ms(next - now, look_all);
+    }
+    clock_.set_wake_source(nullptr);
+    std::optional<DeviceMapEntry> found;
+    if (answered)
+        found = answered->entry;
+    for (auto& p : probes)
+        p.port->close();
+    return found;
+}
+
+bool UsbLink::preferred(const DeviceMapEntry& entry) const
+{
+    return preferred_devices.contains(entry.device);
 }
 
 bool UsbLink::usb_connect()
@@ -171,27 +286,36 @@ bool UsbLink::usb_connect()
     if (startup_connect_)
         watch(false);
     open_problems_.clear();
+    close_port();
     const QList<DeviceMapEntry> entries = map_.entries();
+    QList<DeviceMapEntry> named, others;
     for (const auto& entry : entries) {
-        const int number = com_number(entry.port);
-        if (number == 0)
-            continue;
-        com_port_ = number;
-        if (!usb_open_port(number))
-            continue;
-        if (probe()) {
-            usb_board_cmd(1, false);
-            close_port();
-            known_port_count_ = static_cast<int>(entries.size());
-            if (startup_connect_)
-                watch(true);
-            return true;
-        }
+        if (com_number(entry.port) != 0)
+            (preferred(entry) ? named : others) << entry;
+    }
+    // A port the user named answers alone when the board is there: the
+    // others are not even opened.
+    std::optional<DeviceMapEntry> found;
+    for (const auto& entry : named) {
+        if ((found = probe_all({entry})))
+            break;
+    }
+    if (!found)
+        found = probe_all(others);
+    if (found) {
+        board_ = *found;
+        com_port_ = com_number(found->port);
+        usb_board_cmd(1, false);
         close_port();
+        known_port_count_ = static_cast<int>(entries.size());
+        if (startup_connect_)
+            watch(true);
+        return true;
     }
     if (startup_connect_)
         messages_.warning(not_responding);
     com_port_ = -1;
+    board_ = {};
     if (startup_connect_)
         watch(true);
     return false;
@@ -318,20 +442,20 @@ bool UsbLink::usb_read_range(int start, int end, int block_size)
 
 LinkStatus UsbLink::board_watch()
 {
-    const QList<DeviceMapEntry> entries = map_.entries();
-    const int count = static_cast<int>(entries.size());
-    bool connected;
-    if (known_port_count_ < count && com_port_ < 0) {
-        connected = usb_connect();
+    bool connected = false;
+    if (com_port_ > 0 && map_.still_attached(board_)) {
+        // The board stays where it was: no need to list every port again.
+        connected = true;
     } else {
-        connected = std::any_of(entries.begin(), entries.end(),
-                                [&](const DeviceMapEntry& e) { return com_number(e.port) == com_port_; });
+        const int count = static_cast<int>(map_.entries().size());
+        if (com_port_ < 0 && known_port_count_ < count)
+            connected = usb_connect();
+        known_port_count_ = count;
     }
     if (!connected)
         com_port_ = -1;
     const LinkStatus status = LinkStatus::of(connected);
     show(status);
-    known_port_count_ = count;
     return status;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace meridia {
@@ -26,11 +27,14 @@ struct LinkStatus {
     bool pager_menu_enabled = false;
 
     static LinkStatus of(bool connected);
+    // While the start-up search runs behind the window.
+    static LinkStatus searching();
     bool operator==(const LinkStatus&) const = default;
 };
 
 inline constexpr auto status_connected_text = "  The Programmed Board Connect !";
 inline constexpr auto status_disconnected_text = "  The Programmed Board Disconnect !";
+inline constexpr auto status_searching_text = "  Looking for the Programmed Board...";
 
 // The USB programmer board: finding it among the serial ports, starting and
 // releasing it, watching that it stays attached, and the acknowledged block
@@ -44,8 +48,11 @@ public:
     UsbLink(const UsbLink&) = delete;
     UsbLink& operator=(const UsbLink&) = delete;
 
-    // Probes the map's ports in order and starts the board on the first
-    // that answers; sets `com_port` (-1 when none does).
+    // Looks for the board and starts it: the ports the user named first,
+    // each alone, then every other port of the map at once under one
+    // shared deadline, so that silent ports cost one probe wait together
+    // rather than one each. The map is listed once per search. Sets
+    // `com_port` (-1 when no board answers).
     bool usb_connect();
     // The start-up attempt: `usb_connect` with `startup_connect` set, which
     // keeps the board watch off meanwhile and reports a board that is not
@@ -72,6 +79,9 @@ public:
     LinkStatus board_watch();
     // Releases the board when one is known; the program then ends.
     void release_at_exit();
+
+    // Devices the user named (--port): probed before the rest of the map.
+    QStringList preferred_devices;
 
     // A wait that lets the window run meanwhile.
     void delay_ms(int64_t ms) { clock_.wait_ms(ms); }
@@ -101,9 +111,13 @@ private:
     enum class Wait { Ready, TimedOut, Failed };
     enum class Op { Read, Write };
 
+    struct Probe;
+
     Wait wait_for_magic(int64_t ms);
     Wait wait_for_bytes(int count, int64_t ms);
-    bool probe();
+    bool open_device(const QString& device, std::unique_ptr<SerialPort>& port);
+    std::optional<DeviceMapEntry> probe_all(const QList<DeviceMapEntry>& candidates);
+    bool preferred(const DeviceMapEntry& entry) const;
     int close_port();
     bool port_lost(Op op);
     bool open_for_range();
@@ -117,6 +131,7 @@ private:
     Messages& messages_;
     std::unique_ptr<SerialPort> port_;
 
+    DeviceMapEntry board_; // where the board was found; its device is opened without a new look at the map
     int com_port_ = -1;
     int known_port_count_ = 0;
     bool startup_connect_ = false;

@@ -1,4 +1,4 @@
-// The LPT build's window: the cable found at start-up on a simulated
+// The window on the parallel cable: the cable found at start-up on a simulated
 // pager's EEPROM, and a write, verify and read through the transfer dialog.
 #include "app/link_controller.h"
 #include "app/main_window.h"
@@ -28,6 +28,7 @@ struct Fixture {
     {
         AppOptions options;
         options.app_path = dir.path();
+        options.link = LinkKind::Lpt;
         options.simulate = true;
         options.bit_delay_us = 1;
         window = std::make_unique<MainWindow>(options, messages, clock);
@@ -45,16 +46,9 @@ struct Fixture {
 class TestLptWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init();
     void cable_found_at_start();
     void write_verify_and_read_back();
 };
-
-void TestLptWindow::init()
-{
-    if (QLatin1String(MERIDIA_LINK_MODE) != QLatin1String("LPT"))
-        QSKIP("the USB build has no cable");
-}
 
 void TestLptWindow::cable_found_at_start()
 {

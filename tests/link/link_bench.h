@@ -31,12 +31,23 @@ public:
     explicit BenchMap(const std::vector<BenchPort>& ports) : ports_(ports) {}
     QList<DeviceMapEntry> entries() override
     {
+        ++listings;
         QList<DeviceMapEntry> list;
         for (const auto& p : ports_)
             if (p.always_listed || p.board->attached())
                 list.append({p.device, p.port});
         return list;
     }
+
+    // Like the system's map: one port is looked at without listing them all.
+    bool still_attached(const DeviceMapEntry& entry) override
+    {
+        for (const auto& p : ports_)
+            if (p.device == entry.device && p.port == entry.port)
+                return p.always_listed || p.board->attached();
+        return false;
+    }
+    int listings = 0; // full looks at the map, each a walk over the system's ports on a real machine
 
 private:
     const std::vector<BenchPort>& ports_;

@@ -50,6 +50,7 @@ private slots:
     void release_at_exit();
     void board_watch_follows_the_board();
     void board_watch_reprobes_when_a_port_appears();
+    void named_port_is_asked_first_and_alone();
 };
 
 void TestUsbLink::connect_probes_ports_in_map_order_data()
@@ -72,7 +73,7 @@ void TestUsbLink::connect_probes_ports_in_map_order_data()
                                                << QStringList{"COM5"};
     QTest::newRow("entry not naming a COM port") << QStringList{"LPT1 board", "COM2 board"} << 2
                                                 << QStringList{"COM2"};
-    QTest::newRow("first board wins") << QStringList{"COM2 board", "COM7 board"} << 2 << QStringList{"COM2"};
+    QTest::newRow("first board wins") << QStringList{"COM2 board", "COM7 board"} << 2 << QStringList{"COM2", "COM7"};
     QTest::newRow("nothing answers") << QStringList{"COM1 silent", "COM2 badsum"} << -1
                                      << QStringList{"COM1", "COM2"};
     QTest::newRow("empty map") << QStringList{} << -1 << QStringList{};
@@ -88,17 +89,24 @@ void TestUsbLink::connect_probes_ports_in_map_order()
     build_ports(bench, ports);
     QCOMPARE(bench.link.usb_connect(), found > 0);
     QCOMPARE(bench.link.com_port(), found);
+    // One look at the map for the whole search.
+    QCOMPARE(bench.map.listings, 1);
+    // Every port is asked at once: silent ones cost one probe wait
+    // together (500 ms for the magic), not one each.
+    if (found < 0 && !probed.isEmpty())
+        QCOMPARE(bench.clock.now_ms(), int64_t(500));
 
     QStringList seen;
-    int64_t last_probe = -1;
+    int64_t first_probe = -1;
     for (const auto& p : bench.ports) {
         const auto& requests = p.board->requests();
         QVERIFY2(!p.board->host_port_open(), qPrintable(p.port + " left open"));
         if (requests.empty())
             continue;
         QCOMPARE(requests.front().kind, RequestKind::Probe);
-        QVERIFY(requests.front().at_us > last_probe); // one after the other, in map order
-        last_probe = requests.front().at_us;
+        if (first_probe < 0)
+            first_probe = requests.front().at_us;
+        QCOMPARE(requests.front().at_us, first_probe); // all sent before any wait
         seen << p.port;
         const bool is_found = p.port == QStringLiteral("COM%1").arg(found);
         // The board that answered is started with parameter 1, and only it.
@@ -242,14 +250,22 @@ void TestUsbLink::board_watch_follows_the_board()
     QVERIFY(board.started());
     QCOMPARE(bench.link.known_port_count(), 2);
 
-    // Another device arriving while the board is known changes nothing.
+    // Another device arriving while the board is known changes nothing,
+    // and a board that stays does not cost a look at every port.
     VirtualBoard& other = bench.add_silent_port("COM5");
+    const int listings = bench.map.listings;
     QVERIFY(bench.link.board_watch().connected);
     QVERIFY(other.requests().empty());
-    QCOMPARE(bench.link.known_port_count(), 3);
+    QCOMPARE(bench.map.listings, listings);
+
+    // Once it leaves, the port that came meanwhile is no reason to probe.
+    board.unplug();
+    QVERIFY(!bench.link.board_watch().connected);
+    QVERIFY(!bench.link.board_watch().connected);
+    QVERIFY(other.requests().empty());
 
     QVERIFY(bench.messages.log.isEmpty());
-    QCOMPARE(bench.statuses, (QList<LinkStatus>{on, off, off, on, on}));
+    QCOMPARE(bench.statuses, (QList<LinkStatus>{on, off, off, on, on, off, off}));
 }
 
 void TestUsbLink::board_watch_reprobes_when_a_port_appears()
@@ -279,6 +295,32 @@ void TestUsbLink::board_watch_reprobes_when_a_port_appears()
     QVERIFY(bench.link.board_watch().connected);
     QCOMPARE(bench.link.com_port(), 3);
     QVERIFY(bench.messages.log.isEmpty());
+}
+
+
+
+void TestUsbLink::named_port_is_asked_first_and_alone()
+{
+    Bench bench;
+    VirtualBoard& silent = bench.add_silent_port("COM1");
+    VirtualBoard& other = bench.add_board("COM2");
+    bench.add_board("COM4");
+    bench.link.preferred_devices = {"/dev/ttyCOM4"};
+    QVERIFY(bench.link.usb_connect());
+    QCOMPARE(bench.link.com_port(), 4);
+    QVERIFY(silent.requests().empty());
+    QVERIFY(other.requests().empty());
+
+    // Without a board on the named port the others are asked after it, all at once.
+    Bench quiet;
+    quiet.add_silent_port("COM1");
+    VirtualBoard& board = quiet.add_board("COM2");
+    quiet.add_silent_port("COM4");
+    quiet.link.preferred_devices = {"/dev/ttyCOM4"};
+    QVERIFY(quiet.link.usb_connect());
+    QCOMPARE(quiet.link.com_port(), 2);
+    QVERIFY(board.started());
+    QCOMPARE(quiet.map.listings, 1);
 }
 
 QTEST_APPLESS_MAIN(TestUsbLink)
