@@ -108,10 +108,17 @@ LinkSession::~LinkSession() = default;
 
 QString LinkSession::port_problem()
 {
-    if (!stack_->usb() || choice_.any() || !stack_->device_map()->entries().isEmpty())
+    if (!stack_->usb() || choice_.any())
         return {};
-    if (!choice_.path.isEmpty())
+    // A path is looked at on its own: listing every port of the system
+    // only to find it is what the search does once anyway.
+    if (!choice_.path.isEmpty()) {
+        if (QFileInfo::exists(choice_.path))
+            return {};
         return serial_error_text(choice_.path, SerialError::NotFound, device_access(choice_.path));
+    }
+    if (!stack_->device_map()->entries().isEmpty())
+        return {};
     return QStringLiteral("%1 is not in the serial device map (\"meridia-cli ports\" lists it)").arg(choice_.given);
 }
 
@@ -171,8 +178,7 @@ QList<PortRow> LinkSession::parallel_ports(bool probe)
     for (std::size_t i = 0; i < lpt_data_ports.size(); ++i) {
         const uint16_t port = lpt_data_ports[i];
         PortRow row{QStringLiteral("LPT%1").arg(i + 1), io.port_name(port),
-                    QStringLiteral("parallel port 0x%1").arg(port, 0, 16).toUpper().replace(QLatin1String("0X"),
-                                                                                               QLatin1String("0x")),
+                    QStringLiteral("parallel port 0x") + QString::number(port, 16).toUpper(),
                     {}, {}};
         if (!io.claim(port)) {
             const PortProblem p = io.problem();

@@ -80,6 +80,7 @@ private slots:
     void refused_import_writes_nothing();
     void diff_names_fields_then_raw_bytes_data();
     void diff_names_fields_then_raw_bytes();
+    void the_cable_on_a_simulated_pager();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -148,6 +149,16 @@ void TestCliCommands::bad_usage_and_unreadable_files_data()
     QTest::newRow("table file too old")
         << QStringList{"diff", "@/new.tbl", "@/old.tbl"} << 1
         << "@/old.tbl: The table version can not be less than 5.15! It is version 05.10, the file will discard !";
+    QTest::newRow("link of no kind") << QStringList{"firmware", "--link", "serial"} << 2
+                                     << "meridia-cli: --link takes usb or lpt, not \"serial\"";
+    QTest::newRow("cable option on the board") << QStringList{"firmware", "--link=usb", "--parport", "/dev/parport0"} << 2
+                                               << "meridia-cli: --parport goes with --link lpt";
+    QTest::newRow("board port on the cable") << QStringList{"read", "a.tbl", "--link", "LPT", "--port", "ttyS0"} << 2
+                                             << "meridia-cli: --port goes with --link usb (the cable is looked for on "
+                                                "the parallel ports)";
+    QTest::newRow("bit delay of no time") << QStringList{"firmware", "--link", "lpt", "--bit-delay", "0"} << 2
+                                          << "meridia-cli: --bit-delay needs a number of microseconds, 1 or more, not "
+                                             "\"0\"";
     QTest::newRow("JSON file missing") << QStringList{"import", "@/missing.json", "@/out.tbl"} << 2
                                        << "meridia-cli: @/missing.json: there is no such file";
     QTest::newRow("JSON file no JSON") << QStringList{"import", "@/other.tbl", "@/out.tbl"} << 2
@@ -268,6 +279,37 @@ void TestCliCommands::diff_names_fields_then_raw_bytes()
         b.set(addresses[i], uint8_t(values[i]));
     const TableDiff diff = diff_tables(a, b);
     QCOMPARE(diff.text(), fields + (raw.isEmpty() ? QString() : "bytes no field shows:\n" + raw));
+}
+
+// --link lpt --simulate: the cable on a simulated pager's EEPROM, through
+// the same commands as the board.
+void TestCliCommands::the_cable_on_a_simulated_pager()
+{
+    const Result ports = run({"ports", "--link", "lpt", "--simulate", "--probe"});
+    QCOMPARE(ports.status, 0);
+    QVERIFY2(ports.out.startsWith("LPT1\tLPT port 0x378\tparallel port 0x378\tcable answers\n"), qPrintable(ports.out));
+
+    PagerTable table = build_factory_table();
+    for (int a = 0x100; a <= 0x343; ++a)
+        table.set(a, uint8_t('a' + a % 26));
+    write_file(path("t.tbl"), bytes_of(table));
+    const Result write = run({"write", path("t.tbl"), "--link", "lpt", "--simulate", "--bit-delay", "1"});
+    QCOMPARE(write.err, QString("Verify Success!\n"));
+    QCOMPARE(write.status, 0);
+
+    const Result firmware = run({"firmware", "--link", "lpt", "--simulate", "--bit-delay", "1"});
+    QCOMPARE(firmware.err, QString("The version is 6.0\n"));
+    QCOMPARE(firmware.status, 0);
+
+    // Every run has a fresh simulated pager: its table is not the one written above.
+    const Result verify = run({"verify", path("t.tbl"), "--link", "lpt", "--simulate", "--bit-delay", "1"});
+    QCOMPARE(verify.err, QString("Verify Error!\n"));
+    QCOMPARE(verify.status, 1);
+
+    const Result read = run({"read", path("r.tbl"), "--link", "lpt", "--simulate", "--bit-delay", "1"});
+    QCOMPARE(read.err, QString("Read success!\n"));
+    QCOMPARE(read.status, 0);
+    QCOMPARE(read_file(path("r.tbl")).size(), 4096);
 }
 
 QTEST_GUILESS_MAIN(TestCliCommands)
