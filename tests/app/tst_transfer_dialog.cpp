@@ -59,6 +59,7 @@ class TestTransferDialog : public QObject {
     Q_OBJECT
 private slots:
     void board_found_at_start();
+    void board_looked_for_behind_the_window();
     void write_refused_in_modify_mode();
     void write_then_verify();
     void read_replaces_table_and_editors();
@@ -75,6 +76,28 @@ void TestTransferDialog::board_found_at_start()
     QVERIFY(f.messages.log.isEmpty());
     QCOMPARE(f.window->control<QLabel>("lblMsg")->text(), QString("  The Programmed Board Connect !"));
     QVERIFY(f.window->findChild<QMenu*>("mnuPager")->isEnabled());
+}
+
+// The program's own start-up: the window is there before the search, which
+// runs once its event loop does.
+void TestTransferDialog::board_looked_for_behind_the_window()
+{
+    testing::WindowFixture f(testing::WindowFixture::Setup{false, {}, [](MainWindow& w) {
+        auto* link = new LinkController(w, true);
+        link->search_behind = true;
+        w.attach_link(link);
+    }, Fixture::simulated()});
+    auto* label = f.window->control<QLabel>("lblMsg");
+    auto* pager = f.window->findChild<QMenu*>("mnuPager");
+    QCOMPARE(label->text(), QString("  Looking for the Programmed Board..."));
+    QVERIFY(!pager->isEnabled());
+    QVERIFY(f.window->link()->virtual_board()->requests().empty());
+
+    QTRY_VERIFY(!f.window->link()->searching());
+    QCOMPARE(label->text(), QString("  The Programmed Board Connect !"));
+    QVERIFY(pager->isEnabled());
+    QVERIFY(f.window->link()->virtual_board()->started());
+    QVERIFY(f.messages.log.isEmpty());
 }
 
 void TestTransferDialog::write_refused_in_modify_mode()
