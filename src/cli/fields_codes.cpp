@@ -83,7 +83,7 @@ void add_row_check(std::vector<TableField>& out, int k, int index, const QString
     f.read = [tag](const PagerTable& t) { return QJsonValue(load_check(t, tag) == 1); };
     f.store = [tag, k, mirrored, after](ImportState& s, const QJsonValue& v) {
         if (!v.isBool())
-            return s.refuse(json_type_error(v, "true or false"));
+            return s.refuse_malformed(json_type_error(v, "true or false"));
         if (mirrored && second_half(s, k))
             return refuse_second_half(s, k);
         store_check(s.table, tag, v.toBool() ? 1 : 0);
@@ -133,12 +133,12 @@ void add_capcode_row(std::vector<TableField>& out, int k)
     };
     capcode.store = [k](ImportState& s, const QJsonValue& v) {
         QString text;
-        if (v.isDouble())
-            text = QString::number(v.toDouble(), 'g', 17);
-        else if (v.isString())
-            text = v.toString();
-        else if (!v.isNull())
-            return s.refuse(json_type_error(v, "a number"));
+        if (!v.isNull()) {
+            const auto typed = typed_number(s, v);
+            if (!typed)
+                return false;
+            text = *typed;
+        }
         if (second_half(s, k))
             return refuse_second_half(s, k);
         const CapcodeEntry entry = enter_capcode(s.table, s.rows, k, text, s.messages);
@@ -158,9 +158,9 @@ void add_capcode_row(std::vector<TableField>& out, int k)
     };
     length.store = [k](ImportState& s, const QJsonValue& v) {
         const QStringList items = {QStringLiteral("short"), QStringLiteral("long")};
-        const auto index = item_index(items, v);
+        const auto index = picked_item(s, items, v);
         if (!index)
-            return s.refuse(items_refusal(items));
+            return false;
         if (k % 2 == 1)
             return s.refuse(QStringLiteral("the length of a pair is set on its first row, Cap #%1")
                                 .arg(k, 2, 10, QLatin1Char('0')));
@@ -185,9 +185,9 @@ void add_capcode_row(std::vector<TableField>& out, int k)
     TableField type = row_field(k, QStringLiteral("type"), QStringLiteral("Type"), stage_rows);
     type.read = [k, type_items](const PagerTable& t) { return QJsonValue(type_items[int(message_type(t, k))]); };
     type.store = [k, type_items, type_tag](ImportState& s, const QJsonValue& v) {
-        const auto index = item_index(type_items, v);
+        const auto index = picked_item(s, type_items, v);
         if (!index)
-            return s.refuse(items_refusal(type_items));
+            return false;
         if (second_half(s, k))
             return refuse_second_half(s, k);
         // "Filter to Maildrop" hides the type of Cap #02 and keeps it "Personal".
@@ -222,9 +222,9 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         return index ? QJsonValue(alert_items[*index]) : QJsonValue(QJsonValue::Null);
     };
     alert.store = [k, alert_items](ImportState& s, const QJsonValue& v) {
-        const auto index = item_index(alert_items, v);
+        const auto index = picked_item(s, alert_items, v);
         if (!index)
-            return s.refuse(items_refusal(alert_items));
+            return false;
         if (second_half(s, k))
             return refuse_second_half(s, k);
         store_mail_alert(s.table, s.rows.long_pair, k, *index);
@@ -266,9 +266,9 @@ void add_codes_fields(std::vector<TableField>& out)
         return b ? QJsonValue(bands[*b]) : QJsonValue(QJsonValue::Null);
     };
     band.store = [bands](ImportState& s, const QJsonValue& v) {
-        const auto b = item_index(bands, v);
+        const auto b = picked_item(s, bands, v);
         if (!b)
-            return s.refuse(items_refusal(bands));
+            return false;
         // A band picked in the list brings in its preset, then every
         // control is reloaded.
         apply_band_preset(s.table, *b);
@@ -281,13 +281,10 @@ void add_codes_fields(std::vector<TableField>& out)
     TableField freq = top(QStringLiteral("frequency"), QStringLiteral("Frequency (x 100 Hz)"), stage_frequency);
     freq.read = [](const PagerTable& t) { return QJsonValue(qint64(t.read_be(freq_address, 4))); };
     freq.store = [](ImportState& s, const QJsonValue& v) {
-        QString text;
-        if (v.isDouble())
-            text = QString::number(v.toDouble(), 'g', 15);
-        else if (v.isString())
-            text = v.toString();
-        else
-            return s.refuse(json_type_error(v, "a number"));
+        const auto typed = typed_number(s, v);
+        if (!typed)
+            return false;
+        const QString text = *typed;
         // The band list shows the table's band; with none the window's
         // range check refuses every frequency.
         const FreqEntryResult r = enter_frequency(s.table, band_from_table(s.table).value_or(-1), text);
@@ -336,7 +333,7 @@ void add_codes_fields(std::vector<TableField>& out)
         word.read = [j](const PagerTable& t) { return QJsonValue(read_filter_word(t, j)); };
         word.store = [j](ImportState& s, const QJsonValue& v) {
             if (!v.isString())
-                return s.refuse(json_type_error(v, "text"));
+                return s.refuse_malformed(json_type_error(v, "text"));
             store_filter_word(s.table, j, v.toString());
             return true;
         };

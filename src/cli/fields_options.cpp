@@ -189,7 +189,7 @@ TableField bound_option(const BoundControl& c)
         };
         f.store = [tag, index](ImportState& s, const QJsonValue& v) {
             if (!v.isBool())
-                return s.refuse(json_type_error(v, "true or false"));
+                return s.refuse_malformed(json_type_error(v, "true or false"));
             store_check(s.table, tag, v.toBool() ? 1 : 0);
             return check_stored(s, index);
         };
@@ -206,9 +206,9 @@ TableField bound_option(const BoundControl& c)
         f.store = [tag](ImportState& s, const QJsonValue& v) {
             const PromptControlList pc = prompt_control_list(s.table);
             const QStringList offered = item_texts(pc.items);
-            const auto index = item_index(offered, v);
+            const auto index = picked_item(s, offered, v);
             if (!index)
-                return s.refuse(items_refusal(offered));
+                return false;
             const int before = source_prompt_mode(s.table);
             store_list(s.table, tag, *index, pc.list_offset);
             return prompt_control_clicked(s, before);
@@ -227,9 +227,9 @@ TableField bound_option(const BoundControl& c)
             return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
         };
         f.store = [items](ImportState& s, const QJsonValue& v) {
-            const auto index = item_index(items, v);
+            const auto index = picked_item(s, items, v);
             if (!index)
-                return s.refuse(items_refusal(items));
+                return false;
             store_reminder(s.table, *index);
             return true;
         };
@@ -245,9 +245,9 @@ TableField bound_option(const BoundControl& c)
             return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
         };
         f.store = [tag, items](ImportState& s, const QJsonValue& v) {
-            const auto index = item_index(items, v);
+            const auto index = picked_item(s, items, v);
             if (!index)
-                return s.refuse(items_refusal(items));
+                return false;
             store_logo_font(s.table, tag, *index);
             return true;
         };
@@ -258,9 +258,9 @@ TableField bound_option(const BoundControl& c)
         return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
     };
     f.store = [tag, items](ImportState& s, const QJsonValue& v) {
-        const auto index = item_index(items, v);
+        const auto index = picked_item(s, items, v);
         if (!index)
-            return s.refuse(items_refusal(items));
+            return false;
         store_list(s.table, tag, *index, prompt_control_list(s.table).list_offset);
         return true;
     };

@@ -4,6 +4,8 @@
 // the prompt language.
 #include "table_fields.h"
 
+#include <cmath>
+
 #include "editors/alerts.h"
 #include "editors/contrast.h"
 #include "editors/logo_language.h"
@@ -40,9 +42,9 @@ TableField coded_list(Tab tab, const QString& caption, QStringList items,
         return i && *i >= 0 && *i < items.size() ? QJsonValue(items[*i]) : QJsonValue(QJsonValue::Null);
     };
     f.store = [items, store](ImportState& s, const QJsonValue& v) {
-        const auto i = item_index(items, v);
+        const auto i = picked_item(s, items, v);
         if (!i)
-            return s.refuse(items_refusal(items));
+            return false;
         store(s, *i);
         return true;
     };
@@ -79,7 +81,7 @@ void add_status_fields(std::vector<TableField>& out)
     mail.read = [](const PagerTable& t) { return QJsonValue(mail_alert_on(t)); };
     mail.store = [](ImportState& s, const QJsonValue& v) {
         if (!v.isBool())
-            return s.refuse(json_type_error(v, "true or false"));
+            return s.refuse_malformed(json_type_error(v, "true or false"));
         set_mail_alert(s.table, v.toBool());
         return true;
     };
@@ -111,8 +113,11 @@ void add_status_fields(std::vector<TableField>& out)
     };
     contrast.store = [](ImportState& s, const QJsonValue& v) {
         const double d = v.toDouble(-1);
-        if (!v.isDouble() || d != int(d) || d < contrast_min || d > contrast_max)
-            return s.refuse(QStringLiteral("expects a whole number from %1 to %2").arg(contrast_min).arg(contrast_max));
+        const QString wanted = QStringLiteral("expects a whole number from %1 to %2").arg(contrast_min).arg(contrast_max);
+        if (!v.isDouble() || d != std::floor(d))
+            return s.refuse_malformed(wanted);
+        if (d < contrast_min || d > contrast_max)
+            return s.refuse(wanted);
         contrast_slider_changed(s.table, int(d), 0);
         return true;
     };
@@ -124,7 +129,7 @@ void add_status_fields(std::vector<TableField>& out)
         f.read = [entry](const PagerTable& t) { return QJsonValue(read_menu_switches(t)[size_t(entry)]); };
         f.store = [entry](ImportState& s, const QJsonValue& v) {
             if (!v.isBool())
-                return s.refuse(json_type_error(v, "true or false"));
+                return s.refuse_malformed(json_type_error(v, "true or false"));
             return menu_switch_clicked(s, entry, v.toBool());
         };
         f.cover = [](const PagerTable&, ByteMask& m) {

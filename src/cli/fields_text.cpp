@@ -55,7 +55,7 @@ TableField prompt_text(const QString& list, int i, Tab tab, const QString& capti
     f.read = [i](const PagerTable& t) { return QJsonValue(read_prompt(t, i)); };
     f.store = [i](ImportState& s, const QJsonValue& v) {
         if (!v.isString())
-            return s.refuse(json_type_error(v, "text"));
+            return s.refuse_malformed(json_type_error(v, "text"));
         return !enter_prompt(s.table, i, v.toString(), s.rows.long_pair, s.messages).refocus;
     };
     f.cover = [i](const PagerTable& t, ByteMask& m) { cover_record(t, m, prompt_address(i)); };
@@ -95,7 +95,7 @@ void add_source_prompts(std::vector<TableField>& out)
         };
         enabled.store = [i](ImportState& s, const QJsonValue& v) {
             if (!v.isBool())
-                return s.refuse(json_type_error(v, "true or false"));
+                return s.refuse_malformed(json_type_error(v, "true or false"));
             source_enable_clicked(s.table, i, v.toBool() ? 1 : 0, s.rows.long_pair);
             return true;
         };
@@ -125,9 +125,9 @@ void add_melodies(std::vector<TableField>& out)
             return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
         };
         type.store = [k, items](ImportState& s, const QJsonValue& v) {
-            const auto index = item_index(items, v);
+            const auto index = picked_item(s, items, v);
             if (!index)
-                return s.refuse(items_refusal(items));
+                return false;
             store_music_type(s.table, k, *index);
             return true;
         };
@@ -146,7 +146,7 @@ void add_melodies(std::vector<TableField>& out)
         melody.read = [k](const PagerTable& t) { return QJsonValue(read_UserMsc(t)[size_t(k)]); };
         melody.store = [k](ImportState& s, const QJsonValue& v) {
             if (!v.isString())
-                return s.refuse(json_type_error(v, "text"));
+                return s.refuse_malformed(json_type_error(v, "text"));
             const QString text = v.toString();
             // An emptied box gets the stored melody back.
             if (text.isEmpty())
@@ -186,7 +186,7 @@ void add_passwords(std::vector<TableField>& out)
     pass.read = [](const PagerTable& t) { return QJsonValue(read_pass(t)); };
     pass.store = [](ImportState& s, const QJsonValue& v) {
         if (!v.isString())
-            return s.refuse(json_type_error(v, "text"));
+            return s.refuse_malformed(json_type_error(v, "text"));
         return pass_key_up(s.table, v.toString(), s.messages);
     };
     pass.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, 0x36C, 0x36F); };
@@ -196,7 +196,7 @@ void add_passwords(std::vector<TableField>& out)
     pass1.read = [](const PagerTable& t) { return QJsonValue(read_pass1(t)); };
     pass1.store = [](ImportState& s, const QJsonValue& v) {
         if (!v.isString())
-            return s.refuse(json_type_error(v, "text"));
+            return s.refuse_malformed(json_type_error(v, "text"));
         return store_pass1(s.table, v.toString(), s.messages);
     };
     pass1.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, 0x3B7, 0x3B7 + pass1_length - 1); };

@@ -1,5 +1,7 @@
 #include "table_fields.h"
 
+#include <cmath>
+
 #include "editors/capcode_rows.h"
 #include "editors/contrast.h"
 #include "editors/pager_menu.h"
@@ -137,6 +139,34 @@ QString json_type_error(const QJsonValue& v, const char* wanted)
     case QJsonValue::Undefined: got = QStringLiteral("nothing"); break;
     }
     return QStringLiteral("expects %1, not %2").arg(QLatin1String(wanted), got);
+}
+
+std::optional<QString> typed_number(ImportState& s, const QJsonValue& v)
+{
+    if (v.isString())
+        return v.toString();
+    if (!v.isDouble()) {
+        s.refuse_malformed(json_type_error(v, "a number"));
+        return std::nullopt;
+    }
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9007199254740992.0) {
+        s.refuse_malformed(QStringLiteral("expects a whole number, not %1").arg(QString::number(d, 'g', 17)));
+        return std::nullopt;
+    }
+    return QString::number(qint64(d));
+}
+
+std::optional<int> picked_item(ImportState& s, const QStringList& items, const QJsonValue& v)
+{
+    if (!v.isString()) {
+        s.refuse_malformed(json_type_error(v, "text"));
+        return std::nullopt;
+    }
+    const auto index = item_index(items, v);
+    if (!index)
+        s.refuse(items_refusal(items));
+    return index;
 }
 
 std::optional<int> item_index(const QStringList& items, const QJsonValue& v)

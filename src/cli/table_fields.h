@@ -63,13 +63,31 @@ struct ImportState {
     int tone_index = 0;
     bool battery_levels_changed = false; // their order is judged when all are stored
     QString refusal; // why the last store refused, when no rule said so
+    // The document itself is wrong there (a value of the wrong type, a
+    // number that is no whole number): bad input, not a rule's refusal.
+    bool malformed = false;
 
     bool refuse(const QString& why)
     {
         refusal = why;
         return false;
     }
+    bool refuse_malformed(const QString& why)
+    {
+        malformed = true;
+        return refuse(why);
+    }
 };
+
+namespace fields {
+// A number as the user would type it into its box: JSON numbers must be
+// whole (1500000.7 is no capcode nor frequency), text is taken as typed.
+// Nothing, with the state's refusal set, for anything else.
+std::optional<QString> typed_number(ImportState& s, const QJsonValue& v);
+// The entry of a list the value names; nothing, with the state's refusal
+// set, for a value that is no text (malformed) or names no entry.
+std::optional<int> picked_item(ImportState& s, const QStringList& items, const QJsonValue& v);
+} // namespace fields
 
 // The order in which an import stores fields, as the window's rules depend
 // on each other: the band brings the preset the frequency is checked

@@ -285,7 +285,7 @@ JsonImport import_table_json(const QByteArray& text, Messages& messages)
             QString why = held.take();
             if (why.isEmpty())
                 why = state.refusal;
-            result.status = JsonImport::Status::Refused;
+            result.status = state.malformed ? JsonImport::Status::Unreadable : JsonImport::Status::Refused;
             result.error = f.place.path() + QStringLiteral(": ") + why;
             return result;
         }

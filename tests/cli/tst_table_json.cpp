@@ -316,9 +316,18 @@ void TestTableJson::refused_documents_data()
     QTest::newRow("not an entry of the list")
         << with([](QJsonObject& d) { set_option(d, "alerts_status", "read_time_out", "9 sec"); }) << refused
         << "options.alerts_status.read_time_out: expects one of \"8 sec\", \"14 sec\", \"20 sec\", \"30 sec\"";
+    // A value of the wrong kind is a fault of the document, as an unknown key is.
     QTest::newRow("text for a switch")
-        << with([](QJsonObject& d) { set_option(d, "alerts_status", "keylock_enable", "yes"); }) << refused
+        << with([](QJsonObject& d) { set_option(d, "alerts_status", "keylock_enable", "yes"); }) << unreadable
         << "options.alerts_status.keylock_enable: expects true or false, not text";
+    QTest::newRow("number for a list")
+        << with([](QJsonObject& d) { set_option(d, "alerts_status", "read_time_out", 8); }) << unreadable
+        << "options.alerts_status.read_time_out: expects text, not a number";
+    QTest::newRow("capcode not whole")
+        << with([](QJsonObject& d) { set_item(d, "capcodes", "slot", 1, "capcode", 1500000.7); }) << unreadable
+        << "capcodes[slot=1].capcode: expects a whole number, not 1500000.7";
+    QTest::newRow("frequency not whole") << with([](QJsonObject& d) { d["frequency"] = 1530050.5; }) << unreadable
+                                         << "frequency: expects a whole number, not 1530050.5";
     QTest::newRow("every menu entry on")
         << with([](QJsonObject& d) { set_option(d, "alerts_status", "set_time_off", false); }) << refused
         << "options.alerts_status.set_time_off: You must disable one option";
@@ -385,7 +394,7 @@ void TestTableJson::any_value_is_stored_or_refused()
             const JsonImport result = imported(d, m);
             const QString what = p.path() + " = " + json_literal(v);
             if (result.status != JsonImport::Status::Ok) {
-                QVERIFY2(result.status == JsonImport::Status::Refused && !result.error.isEmpty(), qPrintable(what));
+                QVERIFY2(result.status != JsonImport::Status::Ok && !result.error.isEmpty(), qPrintable(what));
                 continue;
             }
             const JsonImport again = import_table_json(export_table_json(result.table), m);
