@@ -96,6 +96,11 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "meridia-pro: --bit-delay takes a whole number of microseconds above 0\n");
         return 2;
     }
+    if (parser.isSet(password) && !parser.isSet(guard)) {
+        std::fprintf(stderr, "meridia-pro: --password-check needs --pager-guard (the password is checked on a "
+                             "guarded transfer)\n");
+        return 2;
+    }
     options.app_path = table_folder();
     options.simulate = parser.isSet(simulate);
     options.ports = parser.values(port);

@@ -187,6 +187,9 @@ ParsedArgs parse_args(const QStringList& arguments)
         return {std::nullopt, mismatch};
     if (a.count && !a.batch)
         return {std::nullopt, QStringLiteral("--count goes with --batch")};
+    if (a.password_check && !a.pager_guard)
+        return {std::nullopt, QStringLiteral("--password-check needs --pager-guard (the password is checked on a "
+                                             "guarded transfer)")};
     if (a.allow_repeat && a.journal.isEmpty())
         return {std::nullopt, QStringLiteral("--allow-repeat goes with --journal")};
     return {a, {}};

@@ -10,7 +10,11 @@
 #include "link/usb_link.h"
 #include "sim/simulated_peers.h"
 
+#include <QFile>
 #include <QFileInfo>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <QSerialPortInfo>
 
 namespace meridia::cli {
@@ -81,7 +85,7 @@ bool PortChoice::matches(const DeviceMapEntry& entry) const
 }
 
 LinkSession::LinkSession(const CliArgs& args, Clock& clock, Messages& messages, TraceLog* trace)
-    : choice_(PortChoice::from(args.port)), clock_(clock)
+    : choice_(PortChoice::from(args.port)), clock_(clock), messages_(messages)
 {
     LinkOptions options;
     if (!args.link.isEmpty())
@@ -106,6 +110,18 @@ LinkSession::LinkSession(const CliArgs& args, Clock& clock, Messages& messages, 
 
 LinkSession::~LinkSession() = default;
 
+QString LinkSession::port_misuse() const
+{
+#ifndef _WIN32
+    // A file or a folder named by mistake would otherwise end in an ioctl
+    // error from deep inside the serial layer.
+    struct stat st {};
+    if (!choice_.path.isEmpty() && ::stat(QFile::encodeName(choice_.path).constData(), &st) == 0 && !S_ISCHR(st.st_mode))
+        return QStringLiteral("%1 is not a serial device").arg(choice_.path);
+#endif
+    return {};
+}
+
 QString LinkSession::port_problem()
 {
     if (!stack_->usb() || choice_.any())
@@ -128,6 +144,14 @@ bool LinkSession::connect()
     // The window keeps its "Pager" menu open for a cable it has not found;
     // a command has nothing to do without one.
     connected_ = stack_->usb() ? status.connected : stack_->lpt_link()->connected();
+    // Without a port named, say where the board was looked for.
+    if (!connected_ && stack_->usb() && choice_.any()) {
+        QStringList tried;
+        for (const DeviceMapEntry& e : stack_->usb_link()->searched_ports())
+            tried << e.port + QLatin1Char(' ') + e.device;
+        messages_.info(tried.isEmpty() ? QStringLiteral("No serial port in the device map; --port names one.")
+                                       : QStringLiteral("Ports tried: ") + tried.join(QStringLiteral(", ")));
+    }
     return connected_;
 }
 

@@ -54,6 +54,9 @@ public:
     // Why the chosen port is of no use before anything is sent to it: it
     // does not exist, or the map has no such number. "" when it is there.
     QString port_problem();
+    // The chosen port is something that cannot be a serial port at all
+    // (a file, a folder): a mistake in the command, "" when it is not.
+    QString port_misuse() const;
     // Finds the board (or the cable) as the window does at start-up,
     // reporting one that does not answer and every port that could not
     // be opened.
@@ -70,6 +73,7 @@ private:
 
     PortChoice choice_;
     Clock& clock_;
+    Messages& messages_;
     std::unique_ptr<SimulatedPeers> peers_;
     std::unique_ptr<LinkStack> stack_;
     bool connected_ = false;

@@ -48,6 +48,10 @@ int open_link(const CommandRun& run, LinkRun& link, bool connect = true)
         run.messages.set_trace(link.trace.get());
     }
     link.session = std::make_unique<LinkSession>(run.args, link.clock(), run.messages, link.trace.get());
+    if (const QString misuse = link.session->port_misuse(); !misuse.isEmpty()) {
+        run.complain(misuse);
+        return exit_usage;
+    }
     if (const QString problem = link.session->port_problem(); !problem.isEmpty()) {
         run.complain(problem);
         return exit_failed;

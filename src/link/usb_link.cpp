@@ -289,9 +289,12 @@ bool UsbLink::usb_connect()
     close_port();
     const QList<DeviceMapEntry> entries = map_.entries();
     QList<DeviceMapEntry> named, others;
+    searched_.clear();
     for (const auto& entry : entries) {
-        if (com_number(entry.port) != 0)
-            (preferred(entry) ? named : others) << entry;
+        if (com_number(entry.port) == 0)
+            continue;
+        (preferred(entry) ? named : others) << entry;
+        searched_ << entry;
     }
     // A port the user named answers alone when the board is there: the
     // others are not even opened.

@@ -97,6 +97,8 @@ public:
     // Why ports could not be opened during the last connect attempt, one
     // human sentence each (a missing group membership, a port in use).
     const QStringList& open_problems() const { return open_problems_; }
+    // The ports the last search asked, in the order of the map.
+    const QList<DeviceMapEntry>& searched_ports() const { return searched_; }
 
     // Switches the board watch's timer; the start-up connect turns it off
     // while it runs.
@@ -137,6 +139,7 @@ private:
     bool startup_connect_ = false;
     std::vector<uint8_t> read_buf_;
     QStringList open_problems_;
+    QList<DeviceMapEntry> searched_;
 };
 
 } // namespace meridia

@@ -159,6 +159,13 @@ void TestCliCommands::bad_usage_and_unreadable_files_data()
     QTest::newRow("bit delay of no time") << QStringList{"firmware", "--link", "lpt", "--bit-delay", "0"} << 2
                                           << "meridia-cli: --bit-delay needs a number of microseconds, 1 or more, not "
                                              "\"0\"";
+    QTest::newRow("password check without the guard") << QStringList{"verify", "a.tbl", "--password-check"} << 2
+                                                      << "meridia-cli: --password-check needs --pager-guard (the "
+                                                         "password is checked on a guarded transfer)";
+    QTest::newRow("port that is a file") << QStringList{"firmware", "--port", "@/new.tbl"} << 2
+                                         << "meridia-cli: @/new.tbl is not a serial device";
+    QTest::newRow("port that is a folder") << QStringList{"ports", "--port", "@"} << 2
+                                           << "meridia-cli: @ is not a serial device";
     QTest::newRow("JSON file missing") << QStringList{"import", "@/missing.json", "@/out.tbl"} << 2
                                        << "meridia-cli: @/missing.json: there is no such file";
     QTest::newRow("JSON file no JSON") << QStringList{"import", "@/other.tbl", "@/out.tbl"} << 2
