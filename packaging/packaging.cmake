@@ -35,13 +35,13 @@ install(FILES ${linux_dir}/${MERIDIA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL
 install(FILES ${linux_dir}/${MERIDIA_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${linux_dir}/${MERIDIA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${linux_dir}/60-meridia-programmer.rules DESTINATION ${MERIDIA_UDEV_RULES_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/meridia-pro)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${linux_dir}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/meridia-pro)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME meridia-pro)
 set(CPACK_PACKAGE_VENDOR "Meridia Pro")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pager table editor and programmer for the USB programmer board")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pager table editor and programmer for the USB board and the parallel cable")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY meridia-pro)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -51,9 +51,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MERIDIA_PACKAGE_MAINTAINER}")
 # dpkg shows the summary as the synopsis and this as the text below it.
 set(CPACK_PACKAGE_DESCRIPTION "Meridia Pro prepares the 4096-byte configuration table of KIMBE pagers in a
 tabbed editor, keeps it in .tbl files, and writes, reads and verifies pagers
-through the USB programmer board (a serial port), one pager after another in
-batch mode. meridia-cli offers the same without a window, and meridia-sim
-serves a simulated board on a pseudo-terminal.")
+through the USB programmer board (a serial port) or the parallel-port cable
+(chosen with --link), one pager after another in batch mode. meridia-cli
+offers the same without a window, and meridia-sim serves a simulated board on
+a pseudo-terminal.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

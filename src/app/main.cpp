@@ -15,13 +15,16 @@
 namespace {
 
 // "default.tbl" lives beside the program, where a dealer's copy of the
-// program folder keeps it. An installed program sits in a folder its users
-// may not write (/usr/bin): there the table goes to the user's data folder
-// (~/.local/share/meridia-pro), so that "Save" before any "Open" works.
+// program folder keeps it. An installed program (its folder holds the
+// desktop entry's share folder beside it: /usr/bin, /usr/local/bin, ...)
+// keeps it in the user's data folder (~/.local/share/meridia-pro), whoever
+// runs it: root may write /usr/bin, but a table has no place there.
 QString table_folder()
 {
     const QString program = QCoreApplication::applicationDirPath();
-    if (QFileInfo(program).isWritable())
+    const bool installed =
+        QFileInfo::exists(program + QStringLiteral("/../share/applications/org.meridia.MeridiaPro.desktop"));
+    if (!installed && QFileInfo(program).isWritable())
         return program;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (data.isEmpty() || !QDir().mkpath(data))
