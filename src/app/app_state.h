@@ -32,6 +32,7 @@ struct AppState {
     int transfer_op = 0;          // 0 read, 1 write, 2 verify
     int list_offset = 0;          // "Prompt Control" list shift
     bool batch_mode = false;      // "1st Capcode Auto Increase"
+    bool transfer_running = false; // the window and the dialog stay until the pager is left whole
     int contrast_baseline = 0;
     bool contrast_changed = false;
 };

@@ -152,7 +152,9 @@ void LinkController::check_firmware()
 {
     const bool was_on = timer1_->isActive();
     timer1_->stop();
+    window_.state().transfer_running = true;
     transfers_->check_firmware();
+    window_.state().transfer_running = false;
     if (was_on)
         timer1_->start();
 }

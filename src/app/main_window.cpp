@@ -412,6 +412,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Not while a transfer runs: the pager would keep half a table.
+    if (state_.transfer_running) {
+        event->ignore();
+        return;
+    }
     if (link_ && state_.link_mode == QLatin1String("USB"))
         link_->release();
     event->accept();

@@ -6,6 +6,7 @@
 #include "table/pager_table.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -74,15 +75,40 @@ int TransferDialog::exec()
     return QDialog::exec();
 }
 
+template <typename F>
+void TransferDialog::transfer(F&& run)
+{
+    AppState& s = window_.state();
+    s.transfer_running = true;
+    run();
+    s.transfer_running = false;
+}
+
+// A pager cut off in the middle of a write keeps half a table: the dialog
+// and the window stay until the transfer has ended.
+void TransferDialog::reject()
+{
+    if (!window_.state().transfer_running)
+        QDialog::reject();
+}
+
+void TransferDialog::closeEvent(QCloseEvent* event)
+{
+    if (window_.state().transfer_running)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
 bool TransferDialog::activate()
 {
     AppState& s = window_.state();
     switch (s.transfer_op) {
     case 0:
-        transfers_.tbl_readall(0, PagerTable::last_index);
+        transfer([this] { transfers_.tbl_readall(0, PagerTable::last_index); });
         return false;
     case 2:
-        transfers_.verify(0, PagerTable::last_index, 2);
+        transfer([this] { transfers_.verify(0, PagerTable::last_index, 2); });
         return false;
     default:
         break;
@@ -97,9 +123,11 @@ bool TransferDialog::activate()
         exit_->setVisible(true);
         return true;
     }
-    transfers_.tbl_writeall(0, PagerTable::last_index);
-    if (!transfers_.transfer_failed)
-        transfers_.verify(0, PagerTable::last_index, 1);
+    transfer([this] {
+        transfers_.tbl_writeall(0, PagerTable::last_index);
+        if (!transfers_.transfer_failed)
+            transfers_.verify(0, PagerTable::last_index, 1);
+    });
     finish_transfer();
     return false;
 }
@@ -111,9 +139,11 @@ void TransferDialog::batch_write()
     window_.setEnabled(false);
     auto1_->setText(QStringLiteral(" 1st capcode : ") + window_.control<QLineEdit>(QStringLiteral("txtAddr_0"))->text());
 
-    transfers_.tbl_writeall(0, PagerTable::last_index);
-    if (!transfers_.transfer_failed)
-        transfers_.verify(0, PagerTable::last_index, 1);
+    transfer([this] {
+        transfers_.tbl_writeall(0, PagerTable::last_index);
+        if (!transfers_.transfer_failed)
+            transfers_.verify(0, PagerTable::last_index, 1);
+    });
     finish_transfer();
     if (!transfers_.transfer_failed && window_.state().batch_mode)
         window_.codes().increase_capcode(0);

@@ -30,9 +30,17 @@ public:
     void set_position(int position) override;
 
     int exec() override;
+    // Escape and the close button wait for a running transfer to end.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void finish_transfer();
+    // Runs one transfer with the window marked busy.
+    template <typename F>
+    void transfer(F&& run);
 
     MainWindow& window_;
     PagerTransfers& transfers_;

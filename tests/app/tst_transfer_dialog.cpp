@@ -62,6 +62,7 @@ private slots:
     void board_looked_for_behind_the_window();
     void write_refused_in_modify_mode();
     void write_then_verify();
+    void window_stays_while_a_transfer_runs();
     void read_replaces_table_and_editors();
     void batch_increases_first_capcode();
     void batch_stops_at_the_limit_data();
@@ -119,6 +120,38 @@ void TestTransferDialog::write_then_verify()
     QVERIFY(f.pager() == f.table());
     QCOMPARE(int(f.pager().at(0x3E0)), 1);
     QVERIFY(!f.stayed_open);
+}
+
+// Closing the window or the dialog in the middle of a write would leave the
+// pager with half a table: both wait for the transfer to end.
+void TestTransferDialog::window_stays_while_a_transfer_runs()
+{
+    Fixture f;
+    f.window->show();
+    f.write_mode();
+    bool window_closed = true;
+    bool dialog_visible = false;
+    TransferDialog* dialog = nullptr;
+    f.link->show_dialog = [&](TransferDialog& d) {
+        dialog = &d;
+        d.show();
+        d.activate();
+    };
+    f.clock.on_advance = [&](int64_t now) {
+        if (dialog && now > 3000 && window_closed) {
+            window_closed = f.window->close();
+            dialog->reject();
+            dialog->close();
+            dialog_visible = dialog->isVisible();
+        }
+    };
+    f.window->transfer_command(1);
+    f.clock.on_advance = nullptr;
+    QVERIFY(!window_closed);
+    QVERIFY(dialog_visible);
+    QCOMPARE(f.messages.texts(), QStringList{"Verify Success!"});
+    QVERIFY(f.window->isVisible());
+    QVERIFY(f.window->close()); // and once it has ended, the window closes
 }
 
 void TestTransferDialog::read_replaces_table_and_editors()
