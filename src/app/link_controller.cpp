@@ -43,6 +43,9 @@ LinkController::LinkController(MainWindow& window, bool simulate) : QObject(&win
     timer1_->setInterval(1000);
     connect(timer1_, &QTimer::timeout, this, &LinkController::board_watch_tick);
 
+    if (simulate)
+        show_simulated(o.link == LinkKind::Lpt);
+
     transfers_->table_replaced = [this] { window_.reload_new_table(); };
     // The melody preview and the board watch never run at once.
     window_.music().on_preview = [this](bool playing) { set_watch_enabled(!playing); };
@@ -53,6 +56,23 @@ LinkController::LinkController(MainWindow& window, bool simulate) : QObject(&win
 }
 
 LinkController::~LinkController() = default;
+
+// Beside the system's own status texts, which stay as they are for a real
+// board: a user must never take the simulated pager for one on the bench.
+void LinkController::show_simulated(bool cable)
+{
+    QLabel* status = window_.control<QLabel>(QStringLiteral("lblMsg"));
+    if (!status)
+        return;
+    auto* label = new QLabel(cable ? QStringLiteral("Simulated pager on the cable") : QStringLiteral("Virtual board"),
+                             status->parentWidget());
+    label->setObjectName(QStringLiteral("lblSimulated"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(status->geometry().right() + 10, status->y(), 370, status->height());
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xA0));
+    label->setPalette(p);
+}
 
 VirtualBoard* LinkController::virtual_board() { return peers_ ? peers_->board.get() : nullptr; }
 EepromModel* LinkController::virtual_eeprom() { return peers_ ? peers_->eeprom.get() : nullptr; }

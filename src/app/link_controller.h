@@ -55,6 +55,7 @@ public:
 
 private:
     void search();
+    void show_simulated(bool cable);
     void show_status(const LinkStatus& status);
     void before_transfer();
     void after_transfer();

@@ -77,6 +77,8 @@ void TestTransferDialog::board_found_at_start()
     QVERIFY(f.messages.log.isEmpty());
     QCOMPARE(f.window->control<QLabel>("lblMsg")->text(), QString("  The Programmed Board Connect !"));
     QVERIFY(f.window->findChild<QMenu*>("mnuPager")->isEnabled());
+    // The board is the program's own, and the window says so beside the status.
+    QCOMPARE(f.window->control<QLabel>("lblSimulated")->text(), QString("Virtual board"));
 }
 
 // The program's own start-up: the window is there before the search, which
