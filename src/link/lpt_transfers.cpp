@@ -64,6 +64,10 @@ Outcome LptTransfers::guard_identity(bool for_write)
     return Outcome::failed(QStringLiteral("This pager is not ") + expected_model + QStringLiteral(" !"));
 }
 
+// Unlike the board's write, the cable's takes nothing from the pager but
+// the guarded contrast: the table goes out as it stands, version record
+// included, and a pager that answers nothing meets "Write error!" at its
+// first page rather than a failed read.
 Outcome LptTransfers::write_table(int strt, int stp)
 {
     const Reach r = reach(strt, stp);
@@ -80,8 +84,6 @@ Outcome LptTransfers::write_table(int strt, int stp)
         if (Outcome contrast = take_pager_contrast(pager_, table_, *this); !contrast.ok())
             return contrast;
     }
-    if (Outcome record = take_version_record(pager_, table_); !record.ok())
-        return record;
     seal_table(table_);
     // A write the device stops taking ends with "Write error!" but does not
     // fail the transfer: the verify that follows shows what the pager holds.
