@@ -64,10 +64,10 @@ Outcome LptTransfers::guard_identity(bool for_write)
     return Outcome::failed(QStringLiteral("This pager is not ") + expected_model + QStringLiteral(" !"));
 }
 
-// Unlike the board's write, the cable's takes nothing from the pager but
-// the guarded contrast: the table goes out as it stands, version record
-// included, and a pager that answers nothing meets "Write error!" at its
-// first page rather than a failed read.
+// Unlike the board's write, the cable's does not take the pager's version
+// record: the table goes out as it stands, record included. Without the
+// guard nothing is read first, so a pager that answers nothing meets
+// "Write error!" at the first page.
 Outcome LptTransfers::write_table(int strt, int stp)
 {
     const Reach r = reach(strt, stp);
