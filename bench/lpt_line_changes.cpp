@@ -58,9 +58,9 @@ int main()
 
     std::printf("expected: 9 clock cycles x 3 delays = 27 delays per sent byte; a received byte takes 8 x 2 + 3 = 19\n");
     const Counts start = rig.now();
-    const bool written = pager.write_range(table, 0, eeprom_last);
+    const bool written = pager.write_range(table, 0, eeprom_last).ok();
     const Counts after_write = rig.now();
-    const bool same = pager.compare_range(table, 0, eeprom_last) == LptPagerLink::Compare::Equal;
+    const bool same = pager.compare_range(table, 0, eeprom_last).ok();
     const Counts after_verify = rig.now();
 
     print("write", start, after_write, bytes);

@@ -331,22 +331,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 1: {
             const auto [start, end] = range_from(in);
-            const bool ok = link.usb_read_range(start, end);
+            const Outcome read = link.usb_read_range(start, end);
             if (start <= end)
                 FUZZ_CHECK(int(link.read_buf().size()) == end + 1);
-            if (ok) {
-                FUZZ_CHECK(new_messages() == 0);
+            // The link says what went wrong and leaves the showing to the transfer.
+            FUZZ_CHECK(new_messages() == 0);
+            if (read.ok()) {
+                FUZZ_CHECK(read.message.isEmpty());
                 for (int a = 0; a < std::min(start, int(link.read_buf().size())); ++a)
                     FUZZ_CHECK(link.read_buf()[size_t(a)] == 0);
             } else {
-                FUZZ_CHECK(new_messages() == 1 && range_message(messages.last()));
+                FUZZ_CHECK(read.kind == Outcome::Kind::Failed && range_message(read.message));
             }
             break;
         }
         case 2: {
             const auto [start, end] = range_from(in);
-            const bool ok = link.usb_write_range(table, start, end);
-            FUZZ_CHECK(ok ? new_messages() == 0 : new_messages() == 1 && range_message(messages.last()));
+            const Outcome written = link.usb_write_range(table, start, end);
+            FUZZ_CHECK(new_messages() == 0);
+            FUZZ_CHECK(written.ok() ? written.message.isEmpty()
+                                    : written.kind == Outcome::Kind::Failed && range_message(written.message));
             break;
         }
         case 3: {
@@ -385,13 +389,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 8:
-            transfers.transfer_failed = false;
             transfers.tbl_writeall(0, PagerTable::last_index);
             if (!transfers.transfer_failed)
                 transfers.verify(0, PagerTable::last_index, 1);
             break;
         case 9: {
-            transfers.transfer_failed = false;
             transfers.verify(0, PagerTable::last_index, 2);
             FUZZ_CHECK(table == before);
             if (messages.last() == QLatin1String("Verify Success!") && new_messages() > 0)

@@ -156,8 +156,9 @@ void TransferDialog::batch_write()
     window_.setEnabled(true);
 }
 
-// The write put the version record, checksum and update flag into the
-// table: the editors show the table as it now stands.
+// The write put the checksum and update flag (and, over the board, the
+// pager's version record) into the table: the editors show the table as it
+// now stands.
 void TransferDialog::finish_transfer() { window_.reload_controls(); }
 
 } // namespace meridia

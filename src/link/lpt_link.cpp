@@ -8,7 +8,6 @@ namespace meridia {
 namespace {
 
 const QString not_responding = QStringLiteral("The Programmed Board is not responding!");
-const QString read_error = QStringLiteral("Read error!");
 
 // The cable test gives the lines this long to settle at each step.
 constexpr int64_t settle_ms = 50;
@@ -201,7 +200,6 @@ std::optional<uint8_t> LptLink::lpt_read_byte(int address)
 {
     if (!address_for_read(address)) {
         lpt_idle();
-        messages_.info(read_error);
         return std::nullopt;
     }
     const uint8_t value = lpt_recv_byte(true);

@@ -66,8 +66,9 @@ public:
     bool lpt_send_byte(uint8_t b);
     // Acknowledges the byte unless `last`, which tells the device to stop.
     uint8_t lpt_recv_byte(bool last);
-    // Random read of one cell; "Read error!" and nothing when the device
-    // does not answer its address.
+    // Random read of one cell; nothing, with the lines at rest, when the
+    // device does not answer its address (the caller's outcome says "Read
+    // error!").
     std::optional<uint8_t> lpt_read_byte(int address);
     void lpt_idle();
     void bit_delay() { timing_.bit_delay(); }

@@ -9,6 +9,8 @@ namespace {
 
 const QString write_error = QStringLiteral("Write error!");
 const QString read_error = QStringLiteral("Read error!");
+const QString verify_error = QStringLiteral("Verify Error!");
+const QString verify_success = QStringLiteral("Verify Success!");
 
 void check_reach(int start, int end)
 {
@@ -24,28 +26,27 @@ void LptPagerLink::position(int value)
         progress_->set_position(value);
 }
 
-bool LptPagerLink::read_range(int start, int end)
+Outcome LptPagerLink::read_range(int start, int end)
 {
     check_reach(start, end);
     read_buf_.assign(static_cast<std::size_t>(std::max(end + 1, 0)), 0);
     for (int a = start; a <= end; ++a) {
         const auto value = link_.lpt_read_byte(a);
         if (!value)
-            return false;
+            return Outcome::failed(read_error);
         read_buf_[static_cast<std::size_t>(a)] = *value;
     }
-    return true;
+    return Outcome::succeeded();
 }
 
-bool LptPagerLink::write_range(const PagerTable& source, int start, int end)
+Outcome LptPagerLink::write_range(const PagerTable& source, int start, int end)
 {
     check_reach(start, end);
     if (start > end)
-        return true;
+        return Outcome::succeeded();
     auto fail = [this] {
         link_.lpt_idle();
-        link_.messages().info(write_error);
-        return false;
+        return Outcome::failed(write_error);
     };
     for (int i = start; i <= end; ++i) {
         if (i == start || i % eeprom_page == 0) {
@@ -67,21 +68,21 @@ bool LptPagerLink::write_range(const PagerTable& source, int start, int end)
     // Whatever follows (the verify reads at once) finds the last page done.
     if (!link_.wait_write_cycle())
         return fail();
-    return true;
+    return Outcome::succeeded();
 }
 
-bool LptPagerLink::read_pages(int start, int end, std::vector<uint8_t>& into, const std::function<int(int)>& to_position)
+Outcome LptPagerLink::read_pages(int start, int end, std::vector<uint8_t>& into,
+                                 const std::function<int(int)>& to_position)
 {
     check_reach(start, end);
     if (start > end)
-        return true;
+        return Outcome::succeeded();
     if (static_cast<int>(into.size()) <= end)
         into.resize(static_cast<std::size_t>(end + 1), 0);
     for (int i = start; i <= end; ++i) {
         if ((i == start || i % eeprom_page == 0) && !link_.address_for_read(i)) {
             link_.lpt_idle();
-            link_.messages().info(read_error);
-            return false;
+            return Outcome::failed(read_error);
         }
         // The device is told to stop at the end of every run, so that the
         // next run's START finds the data line free.
@@ -91,20 +92,19 @@ bool LptPagerLink::read_pages(int start, int end, std::vector<uint8_t>& into, co
             position(to_position ? to_position(i) : i);
     }
     link_.lpt_stop();
-    return true;
+    return Outcome::succeeded();
 }
 
-LptPagerLink::Compare LptPagerLink::compare_range(const PagerTable& table, int start, int end)
+Outcome LptPagerLink::compare_range(const PagerTable& table, int start, int end)
 {
     check_reach(start, end);
     if (start > end)
-        return Compare::Equal;
+        return Outcome::succeeded(verify_success);
     if (!link_.address_for_read(start)) {
         link_.lpt_idle();
-        link_.messages().info(read_error);
-        return Compare::ReadFailed;
+        return Outcome::failed(read_error);
     }
-    Compare result = Compare::Equal;
+    Outcome result = Outcome::succeeded(verify_success);
     for (int i = start; i <= end; ++i) {
         const bool last = i == end;
         const uint8_t value = link_.lpt_recv_byte(last);
@@ -115,7 +115,7 @@ LptPagerLink::Compare LptPagerLink::compare_range(const PagerTable& table, int s
             // one more without acknowledge ends its read.
             if (!last)
                 link_.lpt_recv_byte(true);
-            result = Compare::Differs;
+            result = Outcome::failed(verify_error);
             break;
         }
     }

@@ -16,29 +16,28 @@ public:
     explicit LptPagerLink(LptLink& link) : link_(link) {}
 
     // A few bytes (password, contrast, model text, version record): one
-    // random read each, "Read error!" at the first the device does not
-    // answer.
-    bool read_range(int start, int end) override;
+    // random read each, failing with "Read error!" at the first the device
+    // does not answer.
+    Outcome read_range(int start, int end) override;
     const std::vector<uint8_t>& read_buf() const override { return read_buf_; }
     // Page by page: each page is addressed once its predecessor has had its
     // write time, its bytes go out acknowledged one by one, and the write
-    // returns once the last page is programmed. "Write error!" and false
+    // returns once the last page is programmed. Fails with "Write error!"
     // when the device stops acknowledging.
-    bool write_range(const PagerTable& source, int start, int end) override;
+    Outcome write_range(const PagerTable& source, int start, int end) override;
     void set_progress(ProgressSink* sink) override { progress_ = sink; }
 
     // Sequential read into `into` (indexed by address, grown as needed), in
     // runs of one page: each run is addressed anew and its last byte is not
     // acknowledged. `position` turns the address that ends a run into the
-    // progress position. "Read error!" and false when the device does not
+    // progress position. Fails with "Read error!" when the device does not
     // answer.
-    bool read_pages(int start, int end, std::vector<uint8_t>& into, const std::function<int(int)>& position = {});
+    Outcome read_pages(int start, int end, std::vector<uint8_t>& into, const std::function<int(int)>& position = {});
 
     // Compares the EEPROM with `table` over start..end in one sequential
-    // read, stopping at the first difference. "Read error!" when the device
-    // does not answer; the caller reports the comparison.
-    enum class Compare { Equal, Differs, ReadFailed };
-    Compare compare_range(const PagerTable& table, int start, int end);
+    // read, stopping at the first difference: "Verify Success!", "Verify
+    // Error!", or "Read error!" when the device does not answer.
+    Outcome compare_range(const PagerTable& table, int start, int end);
 
     LptLink& link() { return link_; }
 

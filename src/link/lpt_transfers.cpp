@@ -23,7 +23,7 @@ Reach reach(int strt, int stp) { return {std::max(strt, 0), std::min(stp, eeprom
 } // namespace
 
 LptTransfers::LptTransfers(LptLink& link, PagerTable& table, Messages& messages, TransferOptions options)
-    : link_(link), pager_(link), table_(table), messages_(messages), options_(options)
+    : PagerTransfers(table, messages), link_(link), pager_(link), options_(options)
 {
 }
 
@@ -39,145 +39,118 @@ void LptTransfers::progress(int maximum, int position, ProgressSink::Colour colo
         progress_->setup(maximum, position, colour, status);
 }
 
+// A cable not found at start-up is looked for again; the search tells the
+// user itself when it finds none.
+Outcome LptTransfers::cable_step() { return link_.ensure_connected() ? Outcome::succeeded() : Outcome::failed(); }
+
 // The cable's pager tools look at the model name only, not the version,
 // and a read does not ask about an empty pager: its bytes are no model.
-bool LptTransfers::guard_identity(bool for_write)
+Outcome LptTransfers::guard_identity(bool for_write)
 {
-    const auto bytes = read_pager_bytes(pager_, model_text_address, model_text_address + 5);
-    if (!bytes) {
-        transfer_failed = true;
-        return false;
-    }
-    if (for_write && !std::all_of(bytes->begin(), bytes->end(), printable)) {
+    std::vector<uint8_t> bytes;
+    if (Outcome read = read_pager_bytes(pager_, model_text_address, model_text_address + 5, bytes); !read.ok())
+        return read;
+    if (for_write && !std::all_of(bytes.begin(), bytes.end(), printable)) {
         if (messages_.ask_yes_no(QStringLiteral("The program data is empty ! \r\nAre you sure overwrite it?"),
                                  Messages::Icon::Warning))
-            return true;
-        transfer_failed = true;
-        return false;
+            return Outcome::succeeded();
+        return Outcome::declined();
     }
     QString name;
     for (int i = 0; i < 5; ++i)
-        name += QChar((*bytes)[static_cast<std::size_t>(i)]);
+        name += QChar(bytes[static_cast<std::size_t>(i)]);
     if (name == expected_model)
-        return true;
-    messages_.info(QStringLiteral("This pager is not ") + expected_model + QStringLiteral(" !"));
-    transfer_failed = true;
-    return false;
+        return Outcome::succeeded();
+    return Outcome::failed(QStringLiteral("This pager is not ") + expected_model + QStringLiteral(" !"));
 }
 
-void LptTransfers::tbl_writeall(int strt, int stp)
+// Unlike the board's write, the cable's does not take the pager's version
+// record: the table goes out as it stands, record included. Without the
+// guard nothing is read first, so a pager that answers nothing meets
+// "Write error!" at the first page.
+Outcome LptTransfers::write_table(int strt, int stp)
 {
     const Reach r = reach(strt, stp);
     progress(r.end - 16, r.start, ProgressSink::Colour::Highlight, QStringLiteral("Writing Now......."));
-    if (!link_.ensure_connected()) {
-        transfer_failed = true;
-        return;
-    }
+    if (Outcome cable = cable_step(); !cable.ok())
+        return cable;
     if (options_.pager_guard) {
-        transfer_failed = false;
-        if (!guard_identity(true))
-            return;
+        if (Outcome identity = guard_identity(true); !identity.ok())
+            return identity;
     }
-    if (!password_step(pager_, messages_, options_, *this))
-        return;
-    if (options_.pager_guard && !take_pager_contrast(pager_, table_, *this))
-        return;
-    if (!take_version_record(pager_, table_, *this))
-        return;
+    if (Outcome password = password_step(pager_, messages_, options_); !password.ok())
+        return password;
+    if (options_.pager_guard) {
+        if (Outcome contrast = take_pager_contrast(pager_, table_, *this); !contrast.ok())
+            return contrast;
+    }
     seal_table(table_);
-    transfer_failed = false;
     // A write the device stops taking ends with "Write error!" but does not
     // fail the transfer: the verify that follows shows what the pager holds.
-    pager_.write_range(table_, r.start, r.end);
+    const Outcome written = pager_.write_range(table_, r.start, r.end);
+    return written.ok() ? written : Outcome::left_to_verify(written.message);
 }
 
-void LptTransfers::tbl_readall(int strt, int stp)
+Outcome LptTransfers::read_table(int strt, int stp, std::vector<uint8_t>& bytes)
 {
     const Reach r = reach(strt, stp);
-    if (!link_.ensure_connected()) {
-        transfer_failed = true;
-        return;
-    }
-    if (!password_step(pager_, messages_, options_, *this))
-        return;
+    if (Outcome cable = cable_step(); !cable.ok())
+        return cable;
+    if (Outcome password = password_step(pager_, messages_, options_); !password.ok())
+        return password;
     if (options_.pager_guard) {
-        transfer_failed = false;
-        if (!guard_identity(false))
-            return;
+        if (Outcome identity = guard_identity(false); !identity.ok())
+            return identity;
     }
     progress(r.end - 32, r.start, ProgressSink::Colour::Purple, QStringLiteral("Reading Now......."));
-    transfer_failed = false;
     // Only the whole EEPROM can replace the editors' table.
-    if (r.start != 0 || r.end != eeprom_last) {
-        transfer_failed = true;
-        return;
-    }
+    if (r.start != 0 || r.end != eeprom_last)
+        return Outcome::failed();
     // Two passes share the progress bar, half each.
     const int count = r.end - r.start + 1;
     std::vector<uint8_t> first, second;
-    if (!pager_.read_pages(r.start, r.end, first, [&](int i) { return r.start + (i - r.start) / 2; }) ||
-        !pager_.read_pages(r.start, r.end, second, [&](int i) { return r.start + (count + i - r.start) / 2; })) {
-        transfer_failed = true;
-        return;
-    }
+    Outcome read = pager_.read_pages(r.start, r.end, first, [&](int i) { return r.start + (i - r.start) / 2; });
+    if (read.ok())
+        read = pager_.read_pages(r.start, r.end, second, [&](int i) { return r.start + (count + i - r.start) / 2; });
+    if (!read.ok())
+        return read;
     link_.lpt_idle();
     // In place of the checksum the cable cannot reach: the same bytes twice
     // (a loose cable or a marginal cell does not read the same), and a
     // model text that says this memory holds a table of ours (an erased or
     // foreign memory reads the same twice as well).
-    if (first != second) {
-        messages_.info(read_error);
-        transfer_failed = true;
-        return;
-    }
+    if (first != second)
+        return Outcome::failed(read_error);
     std::array<uint8_t, 12> model{};
     std::copy_n(first.begin() + model_text_address, model.size(), model.begin());
     const PagerIdentity finding = check_identity(model).finding;
-    if (finding == PagerIdentity::Empty || finding == PagerIdentity::ModelMismatch) {
-        messages_.info(finding == PagerIdentity::Empty
-                           ? QStringLiteral("The program data is empty ! ")
-                           : QStringLiteral("This pager is not ") + expected_model + QStringLiteral(" !"));
-        transfer_failed = true;
-        return;
-    }
-    messages_.info(QStringLiteral("Read success!"));
-    std::copy_n(first.begin(), eeprom_size, table_.bytes().begin());
-    if (table_replaced)
-        table_replaced();
+    if (finding == PagerIdentity::Empty)
+        return Outcome::failed(QStringLiteral("The program data is empty ! "));
+    if (finding == PagerIdentity::ModelMismatch)
+        return Outcome::failed(QStringLiteral("This pager is not ") + expected_model + QStringLiteral(" !"));
+    first.resize(eeprom_size);
+    bytes = std::move(first);
+    return Outcome::succeeded(QStringLiteral("Read success!"));
 }
 
-void LptTransfers::verify(int strt, int stp, int transfer_op)
+Outcome LptTransfers::verify_table(int strt, int stp, int transfer_op)
 {
     const Reach r = reach(strt, stp);
     progress(r.end - 16, r.start, ProgressSink::Colour::Purple, QStringLiteral("Verifying Now....."));
-    if (!link_.ensure_connected()) {
-        transfer_failed = true;
-        return;
+    if (Outcome cable = cable_step(); !cable.ok())
+        return cable;
+    if (transfer_op == 2) {
+        if (Outcome password = password_step(pager_, messages_, options_); !password.ok())
+            return password;
     }
-    if (transfer_op == 2 && !password_step(pager_, messages_, options_, *this))
-        return;
-    transfer_failed = false;
-    switch (pager_.compare_range(table_, r.start, r.end)) {
-    case LptPagerLink::Compare::Equal:
-        messages_.info(QStringLiteral("Verify Success!"));
-        break;
-    case LptPagerLink::Compare::Differs:
-        messages_.info(QStringLiteral("Verify Error!"));
-        transfer_failed = true;
-        break;
-    case LptPagerLink::Compare::ReadFailed:
-        transfer_failed = true;
-        break;
-    }
+    return pager_.compare_range(table_, r.start, r.end);
 }
 
-void LptTransfers::check_firmware()
+Outcome LptTransfers::firmware()
 {
-    if (!link_.ensure_connected()) {
-        transfer_failed = true;
-        return;
-    }
-    show_firmware(pager_, messages_, *this);
+    if (Outcome cable = cable_step(); !cable.ok())
+        return cable;
+    return firmware_step(pager_);
 }
 
 } // namespace meridia

@@ -6,6 +6,8 @@
 #include "table/pager_table.h"
 #include "transfers.h"
 
+#include <vector>
+
 namespace meridia {
 
 // The whole-table transfers over the parallel-port cable. The pager's
@@ -20,22 +22,23 @@ public:
     LptTransfers(LptLink& link, PagerTable& table, Messages& messages, TransferOptions options = {});
 
     void set_progress(ProgressSink* sink) override;
-    void tbl_writeall(int strt, int stp) override;
-    void tbl_readall(int strt, int stp) override;
-    void verify(int strt, int stp, int transfer_op) override;
-    void check_firmware() override;
     void link_idle() override { link_.lpt_idle(); }
 
     LptPagerLink& pager_link() { return pager_; }
 
+protected:
+    Outcome write_table(int strt, int stp) override;
+    Outcome read_table(int strt, int stp, std::vector<uint8_t>& bytes) override;
+    Outcome verify_table(int strt, int stp, int transfer_op) override;
+    Outcome firmware() override;
+
 private:
-    bool guard_identity(bool for_write);
+    Outcome cable_step();
+    Outcome guard_identity(bool for_write);
     void progress(int maximum, int position, ProgressSink::Colour colour, const QString& status);
 
     LptLink& link_;
     LptPagerLink pager_;
-    PagerTable& table_;
-    Messages& messages_;
     TransferOptions options_;
     ProgressSink* progress_ = nullptr;
 };

@@ -1,15 +1,23 @@
 #pragma once
+#include "core/messages.h"
+#include "outcome.h"
 #include "progress_sink.h"
+#include "table/pager_table.h"
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace meridia {
 
 // The whole-table transfers as the transfer dialog runs them, whichever
 // link the program was built for: write, read, verify, the firmware query,
-// and the flags and callbacks they share with the window.
+// and the flags and callbacks they share with the window. Each link's
+// transfers say how a transfer went as an outcome; what the user is told
+// and `transfer_failed` follow from it here, in `conclude`.
 class PagerTransfers {
 public:
+    PagerTransfers(PagerTable& table, Messages& messages) : table_(table), messages_(messages) {}
     virtual ~PagerTransfers() = default;
 
     // The read replaced the table: the editors reload from it.
@@ -22,18 +30,40 @@ public:
     int contrast_baseline = 0;
     bool contrast_changed = false;
 
+    // Whether the last write, read, verify or firmware query failed or was
+    // declined by the user. Set by `conclude` alone; the front ends read it
+    // (a write is followed by its verify only when it is clear).
     bool transfer_failed = false;
 
     virtual void set_progress(ProgressSink* sink) = 0;
-    virtual void tbl_writeall(int strt, int stp) = 0;
-    virtual void tbl_readall(int strt, int stp) = 0;
+
+    // Each shows what its outcome says and returns it.
+    Outcome tbl_writeall(int strt, int stp) { return conclude(write_table(strt, stp)); }
+    // The table is replaced only after "Read success!" has been shown.
+    Outcome tbl_readall(int strt, int stp);
     // `transfer_op` 2 (a verify on its own) asks for the password; after a
     // write it has been asked already.
-    virtual void verify(int strt, int stp, int transfer_op) = 0;
-    virtual void check_firmware() = 0;
+    Outcome verify(int strt, int stp, int transfer_op) { return conclude(verify_table(strt, stp, transfer_op)); }
+    Outcome check_firmware() { return conclude(firmware()); }
+
     // The end of the transfer dialog and of each batch press: the link's
     // lines go to rest. The USB board has nothing to do here.
     virtual void link_idle() {}
+
+protected:
+    // The link's transfers. None of them shows the message of its outcome
+    // or touches `transfer_failed`.
+    virtual Outcome write_table(int strt, int stp) = 0;
+    // On success, `bytes` holds what replaces the table from address 0 on.
+    virtual Outcome read_table(int strt, int stp, std::vector<uint8_t>& bytes) = 0;
+    virtual Outcome verify_table(int strt, int stp, int transfer_op) = 0;
+    virtual Outcome firmware() = 0;
+
+    PagerTable& table_;
+    Messages& messages_;
+
+private:
+    Outcome conclude(Outcome outcome);
 };
 
 } // namespace meridia

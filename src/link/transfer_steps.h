@@ -1,11 +1,11 @@
 #pragma once
 #include "core/messages.h"
+#include "outcome.h"
 #include "pager_link.h"
 #include "pager_transfers.h"
 #include "table/pager_table.h"
 #include "transfers.h"
 
-#include <optional>
 #include <vector>
 
 namespace meridia {
@@ -17,29 +17,30 @@ inline constexpr int update_flag_address = 0x3E0;
 inline constexpr int version_record_address = 0x7FA; // 4 bytes
 
 // The steps of a whole-table transfer that are the same over every link.
-// Each returns false when the transfer ends there, with `transfer_failed`
-// set and the user told why (by the link, for a failed read).
+// Each returns how it went; the transfer goes on while the outcome is ok,
+// and otherwise ends with it.
 
-// Bytes start..end as the link read them; nothing when the read failed.
-std::optional<std::vector<uint8_t>> read_pager_bytes(PagerLink& link, int start, int end);
+// Bytes start..end into `bytes`, as the link read them.
+Outcome read_pager_bytes(PagerLink& link, int start, int end, std::vector<uint8_t>& bytes);
 
 // With `pager_guard` and `password_check` on: the pager's own password,
 // asked for unless the pager has none.
-bool password_step(PagerLink& link, Messages& messages, const TransferOptions& options, PagerTransfers& state);
+Outcome password_step(PagerLink& link, Messages& messages, const TransferOptions& options);
 
 // A guarded write keeps the pager's contrast, unless the user has moved the
 // slider since the editors last loaded one.
-bool take_pager_contrast(PagerLink& link, PagerTable& table, PagerTransfers& state);
+Outcome take_pager_contrast(PagerLink& link, PagerTable& table, PagerTransfers& state);
 
-// The pager's firmware version record goes into the table before a write,
-// so that writing the table does not replace it with another pager's.
-bool take_version_record(PagerLink& link, PagerTable& table, PagerTransfers& state);
+// The pager's firmware version record goes into the table before a write
+// over the board, so that writing the table does not replace it with
+// another pager's.
+Outcome take_version_record(PagerLink& link, PagerTable& table);
 
 // The checksum over the prompt texts, then the update flag that tells the
 // pager a new table has arrived: in this order, the flag is not summed.
 void seal_table(PagerTable& table);
 
-// "Check Firmware": the version record, read and shown.
-void show_firmware(PagerLink& link, Messages& messages, PagerTransfers& state);
+// "Check Firmware": the version record, read, and the text that shows it.
+Outcome firmware_step(PagerLink& link);
 
 } // namespace meridia

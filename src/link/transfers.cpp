@@ -66,7 +66,7 @@ QString firmware_message(const std::array<uint8_t, 4>& record)
 }
 
 Transfers::Transfers(PagerLink& link, PagerTable& table, Messages& messages, TransferOptions options)
-    : link_(link), table_(table), messages_(messages), options_(options)
+    : PagerTransfers(table, messages), link_(link), options_(options)
 {
 }
 
@@ -82,36 +82,27 @@ void Transfers::progress(int maximum, int position, ProgressSink::Colour colour,
         progress_->setup(maximum, position, colour, status);
 }
 
-std::optional<std::vector<uint8_t>> Transfers::read_bytes(int start, int end)
-{
-    return read_pager_bytes(link_, start, end);
-}
-
 // Reads the pager's model text and reacts to what it says: a read refuses
 // every finding; a write asks whether to overwrite, except a foreign model.
-// Returns false when the transfer ends here.
-bool Transfers::identity_step(bool for_write)
+Outcome Transfers::identity_step(bool for_write)
 {
-    const auto bytes = read_bytes(model_text_address, model_text_address + 11);
-    if (!bytes) {
-        transfer_failed = true;
-        return false;
-    }
+    std::vector<uint8_t> bytes;
+    const Outcome read = read_pager_bytes(link_, model_text_address, model_text_address + 11, bytes);
+    if (!read.ok())
+        return read;
     std::array<uint8_t, 12> model{};
-    std::copy(bytes->begin(), bytes->end(), model.begin());
+    std::copy(bytes.begin(), bytes.end(), model.begin());
     const IdentityCheck id = check_identity(model);
 
     QString text;
     switch (id.finding) {
     case PagerIdentity::Ok:
-        return true;
+        return Outcome::succeeded();
     case PagerIdentity::Empty:
         text = QStringLiteral("The program data is empty ! ");
         break;
     case PagerIdentity::ModelMismatch:
-        messages_.info(QStringLiteral("This pager is not ") + expected_model + QStringLiteral(" !"));
-        transfer_failed = true;
-        return false;
+        return Outcome::failed(QStringLiteral("This pager is not ") + expected_model + QStringLiteral(" !"));
     case PagerIdentity::VersionUnreadable:
         text = QStringLiteral("The programmed version is error !");
         break;
@@ -120,90 +111,74 @@ bool Transfers::identity_step(bool for_write)
                QStringLiteral(" ! It is version ") + id.text.mid(7) + QStringLiteral(" !");
         break;
     }
-    if (!for_write) {
-        messages_.info(text);
-        transfer_failed = true;
-        return false;
-    }
+    if (!for_write)
+        return Outcome::failed(text);
     if (messages_.ask_yes_no(text + QStringLiteral("\r\nAre you sure overwrite it?"), Messages::Icon::Warning))
-        return true;
-    transfer_failed = true;
-    return false;
+        return Outcome::succeeded();
+    return Outcome::declined();
 }
 
-bool Transfers::password_step() { return meridia::password_step(link_, messages_, options_, *this); }
+Outcome Transfers::password_step() { return meridia::password_step(link_, messages_, options_); }
 
-void Transfers::tbl_writeall(int strt, int stp)
+Outcome Transfers::write_table(int strt, int stp)
 {
     progress(stp - 16, strt, ProgressSink::Colour::Highlight, QStringLiteral("Writing Now......."));
     if (options_.pager_guard) {
-        transfer_failed = false;
-        if (!identity_step(true))
-            return;
+        if (Outcome identity = identity_step(true); !identity.ok())
+            return identity;
     }
-    if (!password_step())
-        return;
-    if (options_.pager_guard && !take_pager_contrast(link_, table_, *this))
-        return;
+    if (Outcome password = password_step(); !password.ok())
+        return password;
+    if (options_.pager_guard) {
+        if (Outcome contrast = take_pager_contrast(link_, table_, *this); !contrast.ok())
+            return contrast;
+    }
     // The pager's own version record goes into the table before the
     // checksum is formed, and the update flag after it.
-    if (!take_version_record(link_, table_, *this))
-        return;
+    if (Outcome record = take_version_record(link_, table_); !record.ok())
+        return record;
     seal_table(table_);
-    transfer_failed = !link_.write_range(table_, strt, stp);
+    return link_.write_range(table_, strt, stp);
 }
 
-void Transfers::tbl_readall(int strt, int stp)
+Outcome Transfers::read_table(int strt, int stp, std::vector<uint8_t>& bytes)
 {
-    if (!password_step())
-        return;
+    if (Outcome password = password_step(); !password.ok())
+        return password;
     progress(stp - 32, strt, ProgressSink::Colour::Purple, QStringLiteral("Reading Now......."));
-    transfer_failed = false;
-    if (!identity_step(false))
-        return;
-    if (!link_.read_range(strt, stp)) {
-        transfer_failed = true;
-        return;
-    }
+    if (Outcome identity = identity_step(false); !identity.ok())
+        return identity;
+    if (Outcome read = link_.read_range(strt, stp); !read.ok())
+        return read;
     const std::vector<uint8_t>& buf = link_.read_buf();
-    if (strt != 0 || stp != PagerTable::last_index || static_cast<int>(buf.size()) < PagerTable::size) {
-        // Only a whole table can replace the editors' table.
-        transfer_failed = true;
-        return;
-    }
+    // Only a whole table can replace the editors' table.
+    if (strt != 0 || stp != PagerTable::last_index || static_cast<int>(buf.size()) < PagerTable::size)
+        return Outcome::failed();
     const uint16_t sum = table_checksum(buf.data());
-    if ((sum & 0xFF) != buf[checksum_low] || (sum >> 8) != buf[checksum_high]) {
-        messages_.info(QStringLiteral("CheckSum Error!"));
-        // The table stays as it was; the read is not a success.
-        transfer_failed = true;
-        return;
-    }
-    messages_.info(QStringLiteral("Read success!"));
-    std::copy(buf.begin(), buf.begin() + PagerTable::size, table_.bytes().begin());
-    if (table_replaced)
-        table_replaced();
+    // The table stays as it was; the read is not a success.
+    if ((sum & 0xFF) != buf[checksum_low] || (sum >> 8) != buf[checksum_high])
+        return Outcome::failed(QStringLiteral("CheckSum Error!"));
+    bytes.assign(buf.begin(), buf.begin() + PagerTable::size);
+    return Outcome::succeeded(QStringLiteral("Read success!"));
 }
 
-void Transfers::verify(int strt, int stp, int transfer_op)
+Outcome Transfers::verify_table(int strt, int stp, int transfer_op)
 {
     progress(stp - 16, strt, ProgressSink::Colour::Purple, QStringLiteral("Verifying Now....."));
-    if (transfer_op == 2 && !password_step())
-        return;
-    const auto bytes = read_bytes(strt, stp);
-    if (!bytes) {
-        transfer_failed = true;
-        return;
+    if (transfer_op == 2) {
+        if (Outcome password = password_step(); !password.ok())
+            return password;
     }
+    std::vector<uint8_t> bytes;
+    if (Outcome read = read_pager_bytes(link_, strt, stp, bytes); !read.ok())
+        return read;
     for (int a = strt; a <= stp; ++a) {
-        if (table_.at(a) != (*bytes)[a - strt]) {
-            messages_.info(QStringLiteral("Verify Error!"));
-            transfer_failed = true;
-            return;
-        }
+        if (table_.at(a) != bytes[static_cast<std::size_t>(a - strt)])
+            return Outcome::failed(QStringLiteral("Verify Error!"));
     }
-    messages_.info(QStringLiteral("Verify Success!"));
+    return Outcome::succeeded(QStringLiteral("Verify Success!"));
 }
 
-void Transfers::check_firmware() { show_firmware(link_, messages_, *this); }
+Outcome Transfers::firmware() { return firmware_step(link_); }
 
 } // namespace meridia

@@ -6,7 +6,7 @@
 
 #include <QString>
 #include <array>
-#include <optional>
+#include <vector>
 
 namespace meridia {
 
@@ -47,20 +47,18 @@ public:
 
     void set_progress(ProgressSink* sink) override;
 
-    void tbl_writeall(int strt, int stp) override;
-    void tbl_readall(int strt, int stp) override;
-    void verify(int strt, int stp, int transfer_op) override;
-    void check_firmware() override;
+protected:
+    Outcome write_table(int strt, int stp) override;
+    Outcome read_table(int strt, int stp, std::vector<uint8_t>& bytes) override;
+    Outcome verify_table(int strt, int stp, int transfer_op) override;
+    Outcome firmware() override;
 
 private:
-    bool identity_step(bool for_write);
-    bool password_step();
-    std::optional<std::vector<uint8_t>> read_bytes(int start, int end);
+    Outcome identity_step(bool for_write);
+    Outcome password_step();
     void progress(int maximum, int position, ProgressSink::Colour colour, const QString& status);
 
     PagerLink& link_;
-    PagerTable& table_;
-    Messages& messages_;
     TransferOptions options_;
     ProgressSink* progress_ = nullptr;
 };

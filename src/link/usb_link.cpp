@@ -355,21 +355,21 @@ bool UsbLink::open_for_range()
 
 // The board's port has failed under us: most likely it was pulled. The
 // link forgets the board; the watch finds it again when a port appears.
-bool UsbLink::port_lost(Op op)
+// The disconnected status shows at once, the message when the transfer ends.
+Outcome UsbLink::port_lost(Op op)
 {
     close_port();
     known_port_count_ = static_cast<int>(map_.entries().size());
     com_port_ = -1;
     show(LinkStatus::of(false));
-    messages_.info(op == Op::Write ? write_error : read_error);
-    return false;
+    return Outcome::failed(op == Op::Write ? write_error : read_error);
 }
 
-bool UsbLink::usb_write_range(const PagerTable& source, int start, int end, int block_size)
+Outcome UsbLink::usb_write_range(const PagerTable& source, int start, int end, int block_size)
 {
     check_range(start, end);
     if (start > end)
-        return true;
+        return Outcome::succeeded();
     const int block = std::clamp(block_size, 1, frame::max_block);
     if (!open_for_range())
         return port_lost(Op::Write);
@@ -388,8 +388,7 @@ bool UsbLink::usb_write_range(const PagerTable& source, int start, int end, int 
             return port_lost(Op::Write);
         if (w == Wait::TimedOut || ack != frame::write_ack()) {
             close_port();
-            messages_.info(write_error);
-            return false;
+            return Outcome::failed(write_error);
         }
         start += n;
         if (progress)
@@ -397,15 +396,15 @@ bool UsbLink::usb_write_range(const PagerTable& source, int start, int end, int 
     }
     if (close_port() < 0)
         return port_lost(Op::Write);
-    return true;
+    return Outcome::succeeded();
 }
 
-bool UsbLink::usb_read_range(int start, int end, int block_size)
+Outcome UsbLink::usb_read_range(int start, int end, int block_size)
 {
     check_range(start, end);
     read_buf_.assign(static_cast<std::size_t>(std::max(end + 1, 0)), 0);
     if (start > end)
-        return true;
+        return Outcome::succeeded();
     const bool from_zero = start == 0;
     const int block = std::clamp(block_size, 1, frame::max_block);
     if (!open_for_range())
@@ -421,16 +420,14 @@ bool UsbLink::usb_read_range(int start, int end, int block_size)
             return port_lost(Op::Read);
         if (w == Wait::TimedOut) {
             close_port();
-            messages_.info(read_time_out);
-            return false;
+            return Outcome::failed(read_time_out);
         }
         QByteArray reply;
         if (port_->read(reply, frame::read_reply_size(n)) < 0)
             return port_lost(Op::Read);
         if (!frame::read_reply_ok(reply, n)) {
             close_port();
-            messages_.info(read_error);
-            return false;
+            return Outcome::failed(read_error);
         }
         std::copy_n(reinterpret_cast<const uint8_t*>(reply.constData()) + frame::header_size, n,
                     read_buf_.begin() + start);
@@ -440,7 +437,7 @@ bool UsbLink::usb_read_range(int start, int end, int block_size)
     }
     if (close_port() < 0)
         return port_lost(Op::Read);
-    return true;
+    return Outcome::succeeded();
 }
 
 LinkStatus UsbLink::board_watch()

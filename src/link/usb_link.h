@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/messages.h"
 #include "device_map.h"
+#include "outcome.h"
 #include "port_factory.h"
 #include "progress_sink.h"
 #include "serial_port.h"
@@ -65,11 +66,13 @@ public:
     // `com_port` is left as it was either way.
     bool usb_board_cmd(uint8_t parameter, bool release);
     // Reads `start` to `end` (inclusive) into `read_buf`. Throws TableError
-    // for a range outside the table, before anything is sent.
-    bool usb_read_range(int start, int end, int block_size = frame::max_block);
+    // for a range outside the table, before anything is sent. A failure
+    // carries "Read Time Out!" or "Read error!" for the transfer to show.
+    Outcome usb_read_range(int start, int end, int block_size = frame::max_block);
     // Writes `source` bytes `start` to `end` into the pager, each block
-    // acknowledged before the next. Throws TableError as the read does.
-    bool usb_write_range(const PagerTable& source, int start, int end, int block_size = frame::max_block);
+    // acknowledged before the next. Throws TableError as the read does. A
+    // failure carries "Write error!".
+    Outcome usb_write_range(const PagerTable& source, int start, int end, int block_size = frame::max_block);
 
     // One tick of the board watch (every 1000 ms while no transfer runs).
     // The caller keeps its timer off meanwhile: a reprobe waits with the
@@ -121,7 +124,7 @@ private:
     std::optional<DeviceMapEntry> probe_all(const QList<DeviceMapEntry>& candidates);
     bool preferred(const DeviceMapEntry& entry) const;
     int close_port();
-    bool port_lost(Op op);
+    Outcome port_lost(Op op);
     bool open_for_range();
     void watch(bool enabled);
     void show(const LinkStatus& status);

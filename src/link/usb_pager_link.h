@@ -8,9 +8,9 @@ namespace meridia {
 class UsbPagerLink : public PagerLink {
 public:
     explicit UsbPagerLink(UsbLink& link) : link_(link) {}
-    bool read_range(int start, int end) override { return link_.usb_read_range(start, end, 128); }
+    Outcome read_range(int start, int end) override { return link_.usb_read_range(start, end, 128); }
     const std::vector<uint8_t>& read_buf() const override { return link_.read_buf(); }
-    bool write_range(const PagerTable& source, int start, int end) override
+    Outcome write_range(const PagerTable& source, int start, int end) override
     {
         return link_.usb_write_range(source, start, end, 128);
     }

@@ -48,6 +48,7 @@ class TestLptWindow : public QObject {
 private slots:
     void cable_found_at_start();
     void write_verify_and_read_back();
+    void write_to_a_silent_cable();
 };
 
 void TestLptWindow::cable_found_at_start()
@@ -80,6 +81,18 @@ void TestLptWindow::write_verify_and_read_back()
     for (int a = 0; a < EepromModel::size; ++a)
         QCOMPARE(f.table().at(a), written.at(a));
     QCOMPARE(int(f.table().at(0x900)), 0x5A);
+}
+
+// The write's error does not fail the transfer: the dialog's verify
+// follows it and says what it found.
+void TestLptWindow::write_to_a_silent_cable()
+{
+    Fixture f;
+    f.window->control<QRadioButton>("WriteOpt")->click();
+    f.eeprom().faults.absent = true;
+    f.window->transfer_command(1);
+    QCOMPARE(f.messages.texts(), (QStringList{"Write error!", "Read error!"}));
+    QVERIFY(f.link->transfers().transfer_failed);
 }
 
 QTEST_MAIN(TestLptWindow)

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/messages.h"
 #include "link/device_map.h"
+#include "outcome_text.h"
 #include "recorded_progress.h"
 #include "link/usb_link.h"
 #include "link/virtual_serial_port.h"

@@ -7,6 +7,7 @@
 #include "link/lpt_link.h"
 #include "link/lpt_timing.h"
 #include "link/port_io_cable.h"
+#include "outcome_text.h"
 #include "recorded_progress.h"
 #include "sim/eeprom_model.h"
 #include "sim/pager_memory.h"

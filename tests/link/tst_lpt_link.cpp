@@ -181,14 +181,18 @@ void TestLptLink::read_byte_failures()
     b.eeprom.faults.absent = fault == "absent";
     b.eeprom.faults.data_stuck_low = fault == "stuck low";
     const auto value = b.link.lpt_read_byte(0x7E1);
+    // The link shows nothing itself: a transfer's read step carries the
+    // message to its end.
+    QVERIFY(b.messages.log.isEmpty());
     if (read) {
         QCOMPARE(value, std::optional<uint8_t>('I'));
-        QVERIFY(b.messages.log.isEmpty());
     } else {
         QVERIFY(!value);
-        QCOMPARE(b.messages.texts(), QStringList{"Read error!"});
-        QCOMPARE(b.messages.log[0].icon, Messages::Icon::None);
         QCOMPARE(int(b.link.shadow()), 0xFE); // lines at rest
+        b.eeprom.faults.busy_addresses = busy;
+        LptPagerLink pager(b.link);
+        QCOMPARE(pager.read_range(0x7E1, 0x7E1), Outcome::failed("Read error!"));
+        QVERIFY(b.messages.log.isEmpty());
     }
 }
 

@@ -136,15 +136,23 @@ void TestLptTransfers::round_trip()
     QFETCH(int, write_cycle_us);
     Fixture f;
     f.bench.eeprom.write_cycle_us = write_cycle_us;
-    const PagerTable pager = fresh_pager_memory(0x3C);
+    // The pager runs firmware 6.0; the table carries the record of 6.1.
+    const uint8_t record[] = {0x3D, 0x3D ^ 0xAA, 0x3D ^ 0x55, 0x3D ^ 0x17};
+    for (int i = 0; i < 4; ++i)
+        f.table.set(0x7FA + i, record[i]);
 
-    f.write_and_verify();
+    // The cable's write reads nothing of the pager: not the version record
+    // either, which goes out as the table has it.
+    QCOMPARE(f.transfers.tbl_writeall(0, PagerTable::last_index), Outcome::succeeded());
+    QVERIFY(f.bench.eeprom.events_of(Event::ByteRead).empty());
+    QVERIFY(!f.transfers.transfer_failed);
+    f.transfers.verify(0, PagerTable::last_index, 1);
     QCOMPARE(f.bench.messages.texts(), QStringList{"Verify Success!"});
     QVERIFY(!f.transfers.transfer_failed);
-    // The pager's version record went into the table; checksum and update
-    // flag were formed there, the checksum beyond the EEPROM's reach.
-    for (int a = 0x7FA; a <= 0x7FD; ++a)
-        QCOMPARE(f.table.at(a), pager.at(a));
+    // Checksum and update flag were formed in the table, the checksum
+    // beyond the EEPROM's reach.
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(int(f.table.at(0x7FA + i)), int(record[i]));
     QCOMPARE(int(f.table.at(0x3E0)), 1);
     QCOMPARE(int(f.table.read_be(0xFF9, 2)), int(table_checksum(f.table)));
     // Byte for byte the table's lower half; nothing of the upper half
@@ -173,7 +181,7 @@ void TestLptTransfers::round_trip()
 
     f.bench.messages.clear();
     f.transfers.check_firmware();
-    QCOMPARE(f.bench.messages.texts(), QStringList{"The version is 6.0"});
+    QCOMPARE(f.bench.messages.texts(), QStringList{"The version is 6.1"});
 }
 
 void TestLptTransfers::failures_data()
@@ -188,7 +196,9 @@ void TestLptTransfers::failures_data()
     QTest::newRow("read, erased pager") << "read" << "erased" << QStringList{"The program data is empty ! "} << true;
     QTest::newRow("read, foreign pager") << "read" << "foreign" << QStringList{"This pager is not KIMBE !"} << true;
     QTest::newRow("read, old firmware") << "read" << "old" << QStringList{"Read success!"} << false;
-    QTest::newRow("write, no device") << "write" << "absent" << QStringList{"Read error!"} << true;
+    // A write the device stops taking does not fail the transfer: its
+    // verify follows, and says what the pager holds.
+    QTest::newRow("write, no device") << "write" << "absent" << QStringList{"Write error!", "Read error!"} << true;
     QTest::newRow("write, byte refused")
         << "write" << "refused" << QStringList{"Write error!", "Verify Error!"} << true;
     QTest::newRow("write, device stays busy")

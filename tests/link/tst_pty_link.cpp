@@ -1,6 +1,7 @@
 // The link through QSerialPort against the virtual board on a
 // pseudo-terminal, on real time: the path the program takes with a real
 // board, short of the USB cable.
+#include "outcome_text.h"
 #include "core/clock.h"
 #include "core/messages.h"
 #include "link/device_map.h"
@@ -250,8 +251,8 @@ void TestPtyLink::pulled_board_is_port_lost()
     host.link.show_status = [&](const LinkStatus& s) { shown = s; };
     shown.connected = true;
 
-    QVERIFY(!host.link.usb_read_range(0, 4 * 128 - 1));
-    QCOMPARE(host.messages.texts(), QStringList{"Read error!"});
+    QCOMPARE(host.link.usb_read_range(0, 4 * 128 - 1), Outcome::failed("Read error!"));
+    QCOMPARE(host.messages.texts(), QStringList());
     QCOMPARE(host.link.com_port(), -1);
     QVERIFY(!shown.connected);
     QVERIFY(!host.link.port_open());
@@ -272,8 +273,8 @@ void TestPtyLink::board_pulled_during_a_write_is_port_lost()
     shown.connected = true;
     host.link.show_status = [&](const LinkStatus& s) { shown = s; };
 
-    QVERIFY(!host.link.usb_write_range(pattern_table(), 0, PagerTable::last_index));
-    QCOMPARE(host.messages.texts(), QStringList{"Write error!"});
+    QCOMPARE(host.link.usb_write_range(pattern_table(), 0, PagerTable::last_index), Outcome::failed("Write error!"));
+    QCOMPARE(host.messages.texts(), QStringList());
     QCOMPARE(host.link.com_port(), -1);
     QVERIFY(!shown.connected);
     QVERIFY(!host.link.port_open());

@@ -1,4 +1,5 @@
 #include "link/transfers.h"
+#include "outcome_text.h"
 #include "table/factory.h"
 
 #include <QTest>
@@ -15,24 +16,24 @@ public:
     int writes = 0;
     std::vector<uint8_t> buf;
 
-    bool read_range(int start, int end) override
+    Outcome read_range(int start, int end) override
     {
         if (fail_reads_after == 0)
-            return false;
+            return Outcome::failed("Read Time Out!");
         if (fail_reads_after > 0)
             --fail_reads_after;
         buf.assign(end + 1, 0);
         for (int a = start; a <= end; ++a)
             buf[a] = pager.at(a);
-        return true;
+        return Outcome::succeeded();
     }
     const std::vector<uint8_t>& read_buf() const override { return buf; }
-    bool write_range(const PagerTable& source, int start, int end) override
+    Outcome write_range(const PagerTable& source, int start, int end) override
     {
         ++writes;
         for (int a = start; a <= end; ++a)
             pager.set(a, source.at(a));
-        return true;
+        return Outcome::succeeded();
     }
     void set_progress(ProgressSink*) override {}
 };
@@ -72,6 +73,8 @@ struct Fixture {
 
 } // namespace
 
+Q_DECLARE_METATYPE(meridia::Outcome::Kind)
+
 class TestTransfers : public QObject {
     Q_OBJECT
 private slots:
@@ -90,6 +93,7 @@ private slots:
     void password_step();
     void verify_reports_first_difference();
     void failed_read_fails_transfer();
+    void flag_follows_the_last_transfer();
     void firmware_data();
     void firmware();
 };
@@ -197,16 +201,21 @@ void TestTransfers::guarded_write_reactions_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("written");
+    QTest::addColumn<Outcome::Kind>("kind");
+    using K = Outcome::Kind;
     QTest::newRow("empty, yes") << QByteArray(12, char(0xFF)) << true
-                                << "The program data is empty ! \r\nAre you sure overwrite it?" << true;
+                                << "The program data is empty ! \r\nAre you sure overwrite it?" << true
+                                << K::Succeeded;
     QTest::newRow("empty, no") << QByteArray(12, char(0xFF)) << false
-                               << "The program data is empty ! \r\nAre you sure overwrite it?" << false;
+                               << "The program data is empty ! \r\nAre you sure overwrite it?" << false
+                               << K::Declined;
     QTest::newRow("old, yes") << QByteArray("KIMBE V05.10") << true
                               << "The programmed version can not be less than 5.15 ! It is version 05.10 !\r\n"
                                  "Are you sure overwrite it?"
-                              << true;
-    QTest::newRow("foreign never") << QByteArray("ACME  V06.00") << true << "This pager is not KIMBE !" << false;
-    QTest::newRow("ours asks nothing") << QByteArray("KIMBE V06.00") << false << "" << true;
+                              << true << K::Succeeded;
+    QTest::newRow("foreign never") << QByteArray("ACME  V06.00") << true << "This pager is not KIMBE !" << false
+                                   << K::Failed;
+    QTest::newRow("ours asks nothing") << QByteArray("KIMBE V06.00") << false << "" << true << K::Succeeded;
 }
 
 void TestTransfers::guarded_write_reactions()
@@ -215,13 +224,15 @@ void TestTransfers::guarded_write_reactions()
     QFETCH(bool, answer);
     QFETCH(QString, message);
     QFETCH(bool, written);
+    QFETCH(Outcome::Kind, kind);
     Fixture f({true, false});
     set_model(f.link.pager, model.constData());
     f.messages.yes_answers = {answer};
-    f.transfers.tbl_writeall(0, 4095);
+    const Outcome outcome = f.transfers.tbl_writeall(0, 4095);
     QCOMPARE(f.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(f.link.writes, written ? 1 : 0);
     QCOMPARE(f.transfers.transfer_failed, !written);
+    QCOMPARE(outcome.kind, kind);
 }
 
 void TestTransfers::guarded_write_takes_pager_contrast()
@@ -297,13 +308,38 @@ void TestTransfers::failed_read_fails_transfer()
         f.transfers.tbl_readall(0, 4095);
         QVERIFY(f.transfers.transfer_failed);
         QVERIFY(f.table == before);
-        QVERIFY(f.messages.log.isEmpty()); // the link itself tells why
+        // The link's own words, once, and nothing after them.
+        QCOMPARE(f.messages.texts(), QStringList{"Read Time Out!"});
     }
     Fixture w;
     w.link.fail_reads_after = 0; // the version record
     w.transfers.tbl_writeall(0, 4095);
     QVERIFY(w.transfers.transfer_failed);
     QCOMPARE(w.link.writes, 0);
+    QCOMPARE(w.messages.texts(), QStringList{"Read Time Out!"});
+}
+
+// Each transfer ends with one outcome: its message is shown once, and
+// `transfer_failed` says how that transfer went, whatever came before it.
+void TestTransfers::flag_follows_the_last_transfer()
+{
+    Fixture f;
+    f.link.pager.set(0x150, f.link.pager.at(0x150) ^ 1);
+    QCOMPARE(f.transfers.tbl_readall(0, 4095), Outcome::failed("CheckSum Error!"));
+    QVERIFY(f.transfers.transfer_failed);
+
+    f.table = f.link.pager;
+    QCOMPARE(f.transfers.verify(0, 4095, 2), Outcome::succeeded("Verify Success!"));
+    QVERIFY(!f.transfers.transfer_failed);
+
+    f.link.fail_reads_after = 0;
+    QCOMPARE(f.transfers.check_firmware(), Outcome::failed("Read Time Out!"));
+    QVERIFY(f.transfers.transfer_failed);
+    f.link.fail_reads_after = -1;
+    QCOMPARE(f.transfers.check_firmware(), Outcome::succeeded("The version is 6.0"));
+    QVERIFY(!f.transfers.transfer_failed);
+    QCOMPARE(f.messages.texts(),
+             (QStringList{"CheckSum Error!", "Verify Success!", "Read Time Out!", "The version is 6.0"}));
 }
 
 void TestTransfers::firmware_data()

@@ -202,12 +202,16 @@ void TestUsbRanges::range_failures()
     const RequestKind kind = write ? RequestKind::WriteBlock : RequestKind::ReadBlock;
     board.add_fault({.kind = fault, .on = kind, .after = after, .times = 1, .delay_ms = delay_ms, .count = 3});
 
-    const bool ok = write ? bench.link.usb_write_range(source, 0, PagerTable::last_index)
-                          : bench.link.usb_read_range(0, PagerTable::last_index);
+    const Outcome outcome = write ? bench.link.usb_write_range(source, 0, PagerTable::last_index)
+                                  : bench.link.usb_read_range(0, PagerTable::last_index);
+    const bool ok = outcome.ok();
     QCOMPARE(ok, message.isEmpty());
-    QCOMPARE(bench.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    // The link only says what to show; the transfer shows it.
+    QCOMPARE(outcome.message, message);
+    QVERIFY(bench.messages.log.isEmpty());
     if (!message.isEmpty()) {
-        QCOMPARE(bench.messages.log.first().icon, Messages::Icon::None);
+        QCOMPARE(outcome.kind, Outcome::Kind::Failed);
+        QCOMPARE(outcome.icon, Messages::Icon::None);
         // The transfer stops at the block that failed.
         QCOMPARE(count_of(board, kind), after + 1);
     }
@@ -247,15 +251,13 @@ void TestUsbRanges::port_gone_from_map_is_port_lost()
     VirtualBoard& board = bench.add_board("COM3");
     QVERIFY(bench.connect());
     board.unplug();
-    QVERIFY(!bench.link.usb_read_range(0, 127));
-    QCOMPARE(bench.messages.texts(), QStringList{"Read error!"});
+    QCOMPARE(bench.link.usb_read_range(0, 127), Outcome::failed("Read error!"));
+    QVERIFY(bench.messages.log.isEmpty());
     QCOMPARE(bench.link.com_port(), -1);
     QCOMPARE(bench.link.known_port_count(), 0);
     QCOMPARE(bench.statuses, QList<LinkStatus>{LinkStatus::of(false)});
 
-    bench.messages.clear();
-    QVERIFY(!bench.link.usb_write_range(pattern_table(), 0, 127));
-    QCOMPARE(bench.messages.texts(), QStringList{"Write error!"});
+    QCOMPARE(bench.link.usb_write_range(pattern_table(), 0, 127), Outcome::failed("Write error!"));
 }
 
 QTEST_APPLESS_MAIN(TestUsbRanges)
