@@ -1,5 +1,6 @@
 #include "cli_link.h"
 #include "cli_args.h"
+#include "interrupt.h"
 #include "trace.h"
 
 #include "link/link_stack.h"
@@ -98,6 +99,7 @@ LinkSession::LinkSession(const CliArgs& args, Clock& clock, Messages& messages, 
     options.bit_delay_us = args.bit_delay_us;
     options.transfer.pager_guard = args.pager_guard;
     options.transfer.password_check = args.password_check;
+    options.stop_requested = &InterruptGuard::requested;
     if (trace)
         options.wrap_ports = [trace](PortFactory f) { return tracing_port_factory(std::move(f), *trace); };
     if (args.simulate) {

@@ -36,6 +36,12 @@ QString Journal::open(const QString& path)
 
 QString Journal::record(const QDateTime& at, std::optional<qint64> capcode, bool ok, const QByteArray& table_bytes)
 {
+    return record(at, capcode, ok ? ok_result : QStringLiteral("failed"), table_bytes);
+}
+
+QString Journal::record(const QDateTime& at, std::optional<qint64> capcode, const QString& result,
+                        const QByteArray& table_bytes)
+{
     QFile file(path_);
     const bool fresh = !file.exists() || QFileInfo(file).size() == 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
@@ -43,14 +49,14 @@ QString Journal::record(const QDateTime& at, std::optional<qint64> capcode, bool
     // With the offset from UTC, so that lines of different machines sort.
     QByteArray line = at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate).toUtf8() + ',' +
                       (capcode ? QByteArray::number(*capcode) : QByteArray()) + ',' +
-                      (ok ? ok_result.toUtf8() : QByteArray("failed")) + ',' +
+                      result.toUtf8() + ',' +
                       QCryptographicHash::hash(table_bytes, QCryptographicHash::Sha256).toHex() + '\n';
     if (fresh)
         line.prepend(header);
     if (file.write(line) != line.size() || !file.flush())
         return file.errorString();
     file.close();
-    if (ok && capcode)
+    if (result == ok_result && capcode)
         written_ << *capcode;
     return {};
 }

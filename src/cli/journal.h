@@ -21,6 +21,9 @@ public:
     bool written(qint64 capcode) const { return written_.contains(capcode); }
     // Appends one line; the reason when it could not be written.
     QString record(const QDateTime& at, std::optional<qint64> capcode, bool ok, const QByteArray& table_bytes);
+    // `result` "ok", "failed" or "interrupted" (a pager left partly written).
+    QString record(const QDateTime& at, std::optional<qint64> capcode, const QString& result,
+                   const QByteArray& table_bytes);
     const QString& path() const { return path_; }
 
 private:

@@ -3,7 +3,9 @@
 // dialog, and the batch that programs one pager after another.
 #include "cli_link.h"
 #include "command_run.h"
+#include "interrupt.h"
 #include "journal.h"
+#include "table_diff.h"
 #include "trace.h"
 
 #include "editors/capcode_rows.h"
@@ -16,11 +18,18 @@ namespace meridia::cli {
 
 namespace {
 
+const QString nothing_changed = QStringLiteral("Interrupted: nothing was changed.");
+const QString partly_written = QStringLiteral("Interrupted: the pager is only partly written; write it again.");
+const QString not_verified = QStringLiteral("Interrupted: the pager is written but not verified; verify it.");
+
 // The link of one command: the clock (traced when asked), the session on
 // the chosen port, and at the end the release the window sends when it
 // closes.
 struct LinkRun {
     explicit LinkRun(TerminalMessages& m) : messages(m) {}
+    // Until the board is released and the port closed, Ctrl+C asks the
+    // link to stop after the block in flight.
+    InterruptGuard interrupts;
     ~LinkRun()
     {
         if (session)
@@ -58,6 +67,10 @@ int open_link(const CommandRun& run, LinkRun& link, bool connect = true)
     }
     if (connect && !link.session->connect())
         return exit_failed;
+    if (InterruptGuard::requested()) {
+        run.console.err(nothing_changed + QLatin1Char('\n'));
+        return exit_interrupted;
+    }
     return exit_ok;
 }
 
@@ -73,34 +86,53 @@ bool journal_refuses(const CommandRun& run, const Journal* journal, std::optiona
     return true;
 }
 
+// How one pager's write and verify ended.
+enum class PagerResult { Ok, Failed, Interrupted };
+
 // One pager: write, then verify what was written; the journal gets its line
-// at once. Returns whether both went through; `status` is set when the
-// journal could not be written.
-bool write_pager(const CommandRun& run, PagerTransfers& transfers, PagerTable& table, Journal* journal,
-                 std::optional<int64_t> capcode, int& status)
+// at once. `status` is set when the journal could not be written; `left`
+// says what an interruption left the pager in.
+PagerResult write_pager(const CommandRun& run, PagerTransfers& transfers, PagerTable& table, Journal* journal,
+                        std::optional<int64_t> capcode, int& status, QString& left)
 {
-    transfers.tbl_writeall(0, PagerTable::last_index);
+    const Outcome written = transfers.tbl_writeall(0, PagerTable::last_index);
+    Outcome verified = written;
     if (!transfers.transfer_failed)
-        transfers.verify(0, PagerTable::last_index, 1);
+        verified = transfers.verify(0, PagerTable::last_index, 1);
     // The cable's lines go to rest after each pager, as the window's batch press does.
     transfers.link_idle();
     run.console.end_progress_line();
-    const bool ok = !transfers.transfer_failed;
+    const bool interrupted = verified.kind == Outcome::Kind::Interrupted;
+    if (interrupted)
+        left = written.kind == Outcome::Kind::Interrupted ? partly_written : not_verified;
+    const PagerResult result =
+        interrupted ? PagerResult::Interrupted : transfers.transfer_failed ? PagerResult::Failed : PagerResult::Ok;
     if (journal) {
+        static const QString results[] = {QStringLiteral("ok"), QStringLiteral("failed"), QStringLiteral("interrupted")};
         const auto& b = table.bytes();
         const QString reason =
-            journal->record(QDateTime::currentDateTime(), capcode, ok,
+            journal->record(QDateTime::currentDateTime(), capcode, results[int(result)],
                             QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())));
         if (!reason.isEmpty()) {
             run.complain(QStringLiteral("cannot write %1: %2").arg(journal->path(), reason));
             status = exit_usage;
         }
     }
-    return ok;
+    return result;
 }
 
-int run_batch(const CommandRun& run, PagerTransfers& transfers, PagerTable& table, Journal* journal)
+// The board released and its port closed first, then the word on the pager.
+int interrupted(const CommandRun& run, LinkRun& link, const QString& left)
 {
+    link.session->release();
+    run.console.end_progress_line();
+    run.console.err(left + QLatin1Char('\n'));
+    return exit_interrupted;
+}
+
+int run_batch(const CommandRun& run, LinkRun& link, PagerTransfers& transfers, PagerTable& table, Journal* journal)
+{
+    QString left;
     CapcodeRows rows;
     rows.long_pair = read_CapLen(table).long_pair;
     rows.text = read_dftaddr(table, rows.long_pair);
@@ -115,10 +147,17 @@ int run_batch(const CommandRun& run, PagerTransfers& transfers, PagerTable& tabl
             break;
         }
         run.console.err(QStringLiteral(" 1st capcode : ") + shown + QLatin1Char('\n'));
-        const bool ok = write_pager(run, transfers, table, journal, capcode, status);
-        run.console.out(shown + (ok ? QStringLiteral(" written\n") : QStringLiteral(" failed\n")));
+        const PagerResult result = write_pager(run, transfers, table, journal, capcode, status, left);
+        const bool ok = result == PagerResult::Ok;
+        run.console.out(shown + (ok                                 ? QStringLiteral(" written\n")
+                                 : result == PagerResult::Failed ? QStringLiteral(" failed\n")
+                                                                 : QStringLiteral(" interrupted\n")));
         if (status != exit_ok)
             break;
+        if (result == PagerResult::Interrupted) {
+            ++failed;
+            break;
+        }
         if (!ok) {
             ++failed;
         } else {
@@ -139,15 +178,45 @@ int run_batch(const CommandRun& run, PagerTransfers& transfers, PagerTable& tabl
         // A terminal echoes the Enter; an answer from a pipe ends the line here.
         if (!run.console.interactive())
             run.console.err(QStringLiteral("\n"));
-        if (!answer)
+        if (!answer || InterruptGuard::requested())
             break;
         if (answer->trimmed().compare(QLatin1String("q"), Qt::CaseInsensitive) == 0)
             break;
     }
+    if (!left.isEmpty()) {
+        interrupted(run, link, left);
+    } else if (InterruptGuard::requested()) {
+        interrupted(run, link, QStringLiteral("Interrupted between pagers: no pager is left partly written."));
+    }
     run.console.err(QStringLiteral("Pagers written: %1, failed: %2\n").arg(written).arg(failed));
+    if (InterruptGuard::requested())
+        return exit_interrupted;
     if (status == exit_ok && failed > 0)
         status = exit_failed;
     return status;
+}
+
+// Where the pager differs from the table, field by field as "diff" names
+// them: the first few, with the pager's value on the right.
+void show_differences(const CommandRun& run, const PagerTable& expected, const PagerTransfers& transfers)
+{
+    const std::vector<uint8_t>& got = transfers.verified_bytes;
+    if (got.empty())
+        return;
+    PagerTable pager = expected;
+    for (std::size_t i = 0; i < got.size() && transfers.verified_from + int(i) < PagerTable::size; ++i)
+        pager.set(transfers.verified_from + int(i), got[i]);
+    const TableDiff diff = diff_tables(expected, pager);
+    QStringList lines = diff.fields;
+    if (!diff.raw.isEmpty())
+        lines << QStringLiteral("bytes no field shows:") << diff.raw;
+    constexpr int shown = 12;
+    QString text = QStringLiteral("The pager differs from the table (table -> pager):\n");
+    for (int i = 0; i < lines.size() && i < shown; ++i)
+        text += QStringLiteral("  ") + lines[i] + QLatin1Char('\n');
+    if (lines.size() > shown)
+        text += QStringLiteral("  ... %1 more\n").arg(lines.size() - shown);
+    run.console.err(text);
 }
 
 } // namespace
@@ -183,8 +252,10 @@ int run_read(const CommandRun& run)
     const auto transfers = link.session->make_transfers(table);
     TerminalProgress progress(run.console);
     transfers->set_progress(&progress);
-    transfers->tbl_readall(0, PagerTable::last_index);
+    const Outcome read = transfers->tbl_readall(0, PagerTable::last_index);
     run.console.end_progress_line();
+    if (read.kind == Outcome::Kind::Interrupted)
+        return interrupted(run, link, nothing_changed);
     if (transfers->transfer_failed)
         return exit_failed;
     return save_table(run, out, table);
@@ -212,12 +283,16 @@ int run_write(const CommandRun& run)
     transfers->set_progress(&progress);
 
     if (run.args.batch)
-        return run_batch(run, *transfers, *table, journal.get());
+        return run_batch(run, link, *transfers, *table, journal.get());
 
     const auto capcode = decode_capcodes(*table)[0];
     if (journal_refuses(run, journal.get(), capcode))
         return exit_failed;
-    if (!write_pager(run, *transfers, *table, journal.get(), capcode, status))
+    QString left;
+    const PagerResult result = write_pager(run, *transfers, *table, journal.get(), capcode, status, left);
+    if (result == PagerResult::Interrupted)
+        return interrupted(run, link, left);
+    if (result != PagerResult::Ok)
         return status != exit_ok ? status : exit_failed;
     if (status != exit_ok)
         return status;
@@ -237,7 +312,14 @@ int run_verify(const CommandRun& run)
     const auto transfers = link.session->make_transfers(compared);
     TerminalProgress progress(run.console);
     transfers->set_progress(&progress);
-    transfers->verify(0, PagerTable::last_index, 2);
+    // The pager as the write of this file leaves it, so that a write and a
+    // verify of the same file agree.
+    const Outcome verified = transfers->verify_as_written(0, PagerTable::last_index);
+    run.console.end_progress_line();
+    if (verified.kind == Outcome::Kind::Interrupted)
+        return interrupted(run, link, nothing_changed);
+    if (verified.message == QLatin1String("Verify Error!"))
+        show_differences(run, compared, *transfers);
     return transfers->transfer_failed ? exit_failed : exit_ok;
 }
 
@@ -248,7 +330,9 @@ int run_firmware(const CommandRun& run)
         return s;
     PagerTable table = build_factory_table();
     const auto transfers = link.session->make_transfers(table);
-    transfers->check_firmware();
+    const Outcome firmware = transfers->check_firmware();
+    if (firmware.kind == Outcome::Kind::Interrupted)
+        return interrupted(run, link, nothing_changed);
     return transfers->transfer_failed ? exit_failed : exit_ok;
 }
 

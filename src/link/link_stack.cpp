@@ -90,6 +90,7 @@ void LinkStack::make_usb()
         chosen_ = std::make_unique<FilteredMap>(*map_, options_.port_filter);
     usb_ = std::make_unique<UsbLink>(factory_, *device_map(), clock_, messages_);
     usb_->preferred_devices = options_.ports;
+    usb_->stop_requested = options_.stop_requested;
     usb_pager_ = std::make_unique<UsbPagerLink>(*usb_);
 }
 
@@ -106,6 +107,7 @@ void LinkStack::make_lpt()
         port_io_ = make_system_port_io(options_.parports);
     }
     lpt_ = std::make_unique<LptLink>(*port_io_, *timing_, clock_, messages_);
+    lpt_->stop_requested = options_.stop_requested;
 }
 
 LinkStatus LinkStack::connect_at_startup()

@@ -51,6 +51,9 @@ struct LinkOptions {
     // map (USB), or a pager's EEPROM at the cable's end (LPT).
     BoardWire* virtual_board = nullptr;
     EepromBus* virtual_eeprom = nullptr;
+    // Asked between blocks (pages on the cable): true ends a transfer
+    // there, cleanly, e.g. on Ctrl+C.
+    std::function<bool()> stop_requested;
     // Wraps the serial ports the link opens (a trace of every byte).
     std::function<PortFactory(PortFactory)> wrap_ports;
 };

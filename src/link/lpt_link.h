@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace meridia {
@@ -88,6 +89,11 @@ public:
     // Every 1000 ms while no transfer runs: the lines back to rest, in case
     // the pager was plugged in meanwhile. Nothing without a port.
     void board_watch();
+
+    // Asked at every page boundary of a transfer: true ends it there, the
+    // page in flight finished and the bus left at rest.
+    std::function<bool()> stop_requested;
+    bool stop() const { return stop_requested && stop_requested(); }
 
     uint16_t data_port() const { return data_port_; }
     bool connected() const { return data_port_ != 0; }

@@ -53,6 +53,11 @@ Outcome LptPagerLink::write_range(const PagerTable& source, int start, int end)
             // STOP starts the page's write; the device is deaf until it is done.
             if (i != start) {
                 link_.lpt_stop();
+                if (link_.stop()) {
+                    link_.wait_write_cycle();
+                    link_.lpt_idle();
+                    return Outcome::interrupted();
+                }
                 link_.clock().wait_ms(eeprom_write_ms);
             }
             const bool addressed = link_.address_for_write(i);
@@ -80,6 +85,12 @@ Outcome LptPagerLink::read_pages(int start, int end, std::vector<uint8_t>& into,
     if (static_cast<int>(into.size()) <= end)
         into.resize(static_cast<std::size_t>(end + 1), 0);
     for (int i = start; i <= end; ++i) {
+        // The last run ended without acknowledge: the bus can stop here.
+        if (i != start && i % eeprom_page == 0 && link_.stop()) {
+            link_.lpt_stop();
+            link_.lpt_idle();
+            return Outcome::interrupted();
+        }
         if ((i == start || i % eeprom_page == 0) && !link_.address_for_read(i)) {
             link_.lpt_idle();
             return Outcome::failed(read_error);
@@ -106,6 +117,12 @@ Outcome LptPagerLink::compare_range(const PagerTable& table, int start, int end)
     }
     Outcome result = Outcome::succeeded(verify_success);
     for (int i = start; i <= end; ++i) {
+        if (i != start && i % eeprom_page == 0 && link_.stop()) {
+            // The device is sending byte i: take it without acknowledge to end its read.
+            link_.lpt_recv_byte(true);
+            result = Outcome::interrupted();
+            break;
+        }
         const bool last = i == end;
         const uint8_t value = link_.lpt_recv_byte(last);
         if (i % eeprom_page == 0)

@@ -88,7 +88,28 @@ Outcome LptTransfers::write_table(int strt, int stp)
     // A write the device stops taking ends with "Write error!" but does not
     // fail the transfer: the verify that follows shows what the pager holds.
     const Outcome written = pager_.write_range(table_, r.start, r.end);
-    return written.ok() ? written : Outcome::left_to_verify(written.message);
+    if (written.ok() || written.kind == Outcome::Kind::Interrupted)
+        return written;
+    return Outcome::left_to_verify(written.message);
+}
+
+// The pager against this table as a write would leave it: sealed, with the
+// pager's own contrast under the guard (the cable's write keeps the table's
+// version record).
+Outcome LptTransfers::verify_written_table(int strt, int stp)
+{
+    const Reach r = reach(strt, stp);
+    progress(r.end - 16, r.start, ProgressSink::Colour::Purple, QStringLiteral("Verifying Now....."));
+    if (Outcome cable = cable_step(); !cable.ok())
+        return cable;
+    if (Outcome password = password_step(pager_, messages_, options_); !password.ok())
+        return password;
+    if (options_.pager_guard) {
+        if (Outcome contrast = take_pager_contrast(pager_, table_, *this); !contrast.ok())
+            return contrast;
+    }
+    seal_table(table_);
+    return verify_table(strt, stp, 1);
 }
 
 Outcome LptTransfers::read_table(int strt, int stp, std::vector<uint8_t>& bytes)

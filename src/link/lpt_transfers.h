@@ -30,6 +30,7 @@ protected:
     Outcome write_table(int strt, int stp) override;
     Outcome read_table(int strt, int stp, std::vector<uint8_t>& bytes) override;
     Outcome verify_table(int strt, int stp, int transfer_op) override;
+    Outcome verify_written_table(int strt, int stp) override;
     Outcome firmware() override;
 
 private:

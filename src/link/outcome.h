@@ -24,6 +24,9 @@ struct Outcome {
         // user is told, yet the transfer does not count as failed: the
         // verify that follows reports what the pager holds.
         LeftToVerify,
+        // The user asked the program to stop (Ctrl+C): the link ended after
+        // the block or page in flight, with the port left in order.
+        Interrupted,
     };
 
     Kind kind = Kind::Succeeded;
@@ -39,12 +42,16 @@ struct Outcome {
     }
     static Outcome declined() { return {Kind::Declined, {}}; }
     static Outcome left_to_verify(QString message) { return {Kind::LeftToVerify, std::move(message)}; }
+    static Outcome interrupted() { return {Kind::Interrupted, {}}; }
 
     // The step went through and the transfer goes on.
     bool ok() const { return kind == Kind::Succeeded; }
     explicit operator bool() const { return ok(); }
     // What `transfer_failed` says after a transfer that ended so.
-    bool fails_transfer() const { return kind == Kind::Failed || kind == Kind::Declined; }
+    bool fails_transfer() const
+    {
+        return kind == Kind::Failed || kind == Kind::Declined || kind == Kind::Interrupted;
+    }
 
     bool operator==(const Outcome&) const = default;
 };

@@ -45,6 +45,17 @@ public:
     // write it has been asked already.
     Outcome verify(int strt, int stp, int transfer_op) { return conclude(verify_table(strt, stp, transfer_op)); }
     Outcome check_firmware() { return conclude(firmware()); }
+    // Compares the pager with what a write of this table puts there (the
+    // pager's version record, the checksum, the update flag, under the
+    // guard its contrast), so that a write and then a verify of the same
+    // table agree. Asks for the password as a verify on its own does.
+    Outcome verify_as_written(int strt, int stp) { return conclude(verify_written_table(strt, stp)); }
+
+    // What the last verify read from the pager, from `verified_from` on,
+    // where the link reads the whole range (the board does; the cable
+    // stops at the first difference and leaves it empty).
+    std::vector<uint8_t> verified_bytes;
+    int verified_from = 0;
 
     // The end of the transfer dialog and of each batch press: the link's
     // lines go to rest. The USB board has nothing to do here.
@@ -58,6 +69,7 @@ protected:
     virtual Outcome read_table(int strt, int stp, std::vector<uint8_t>& bytes) = 0;
     virtual Outcome verify_table(int strt, int stp, int transfer_op) = 0;
     virtual Outcome firmware() = 0;
+    virtual Outcome verify_written_table(int strt, int stp) = 0;
 
     PagerTable& table_;
     Messages& messages_;

@@ -162,6 +162,22 @@ Outcome Transfers::read_table(int strt, int stp, std::vector<uint8_t>& bytes)
     return Outcome::succeeded(QStringLiteral("Read success!"));
 }
 
+// The pager against this table as a write would leave it: the pager's
+// version record and, under the guard, its contrast taken in, then sealed.
+Outcome Transfers::verify_written_table(int strt, int stp)
+{
+    if (Outcome password = password_step(); !password.ok())
+        return password;
+    if (options_.pager_guard) {
+        if (Outcome contrast = take_pager_contrast(link_, table_, *this); !contrast.ok())
+            return contrast;
+    }
+    if (Outcome record = take_version_record(link_, table_); !record.ok())
+        return record;
+    seal_table(table_);
+    return verify_table(strt, stp, 1);
+}
+
 Outcome Transfers::verify_table(int strt, int stp, int transfer_op)
 {
     progress(stp - 16, strt, ProgressSink::Colour::Purple, QStringLiteral("Verifying Now....."));
@@ -169,9 +185,12 @@ Outcome Transfers::verify_table(int strt, int stp, int transfer_op)
         if (Outcome password = password_step(); !password.ok())
             return password;
     }
+    verified_bytes.clear();
     std::vector<uint8_t> bytes;
     if (Outcome read = read_pager_bytes(link_, strt, stp, bytes); !read.ok())
         return read;
+    verified_from = strt;
+    verified_bytes = bytes;
     for (int a = strt; a <= stp; ++a) {
         if (table_.at(a) != bytes[static_cast<std::size_t>(a - strt)])
             return Outcome::failed(QStringLiteral("Verify Error!"));

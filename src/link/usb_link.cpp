@@ -393,6 +393,10 @@ Outcome UsbLink::usb_write_range(const PagerTable& source, int start, int end, i
         start += n;
         if (progress)
             progress->set_position(start);
+        if (start <= end && stop_requested && stop_requested()) {
+            close_port();
+            return Outcome::interrupted();
+        }
     }
     if (close_port() < 0)
         return port_lost(Op::Write);
@@ -434,6 +438,10 @@ Outcome UsbLink::usb_read_range(int start, int end, int block_size)
         start += block;
         if (from_zero && progress)
             progress->set_position(start);
+        if (start <= end && stop_requested && stop_requested()) {
+            close_port();
+            return Outcome::interrupted();
+        }
     }
     if (close_port() < 0)
         return port_lost(Op::Read);

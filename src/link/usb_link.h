@@ -109,6 +109,9 @@ public:
     // Shows the connection status; called by the board watch and when the
     // board's port is lost in the middle of a transfer.
     std::function<void(const LinkStatus&)> show_status;
+    // Asked after every block of a range: true ends the range there (the
+    // block in flight has been answered), with the port closed.
+    std::function<bool()> stop_requested;
     // The transfer dialog's progress display; none when null.
     ProgressSink* progress = nullptr;
 

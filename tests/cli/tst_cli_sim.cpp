@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 using namespace meridia;
 using namespace meridia::cli;
@@ -34,10 +37,13 @@ public:
         path = QString::fromLocal8Bit(process_.readLine()).trimmed();
         return path.startsWith(QLatin1String("/dev/"));
     }
-    ~Sim()
+    ~Sim() { stop(); }
+    // Stops the board; what it logged (with --verbose) on standard error.
+    QString stop()
     {
         process_.terminate();
         process_.waitForFinished(5000);
+        return QString::fromLocal8Bit(process_.readAllStandardError());
     }
     QString path;
 
@@ -57,6 +63,14 @@ Result run(const QStringList& args, const QStringList& input = {})
     console.input = input;
     const int status = run_cli(args, console);
     return {status, console.out_text, console.err_text};
+}
+
+// A command run in this process with Ctrl+C pressed `after_ms` into it:
+// the signal arrives while the link waits for the board.
+Result run_interrupted(const QStringList& args, int after_ms)
+{
+    QTimer::singleShot(after_ms, [] { std::raise(SIGINT); });
+    return run(args);
 }
 
 QByteArray read_file(const QString& path)
@@ -80,6 +94,8 @@ private slots:
     void pager_checks();
     void board_faults_data();
     void board_faults();
+    void interrupted_transfers_data();
+    void interrupted_transfers();
     void ports_and_the_program_itself();
 
 private:
@@ -105,6 +121,18 @@ void TestCliSim::write_read_verify_diff_firmware()
     QCOMPARE(write.err, QString("Verify Success!\n"));
     QCOMPARE(write.status, 0);
     QCOMPARE(read_file(path("a.tbl")), written); // no --save
+
+    // The write sealed the pager's copy; a verify of the same file agrees.
+    const Result same = run({"verify", path("a.tbl"), "--port", port});
+    QCOMPARE(same.err, QString("Verify Success!\n"));
+    QCOMPARE(same.status, 0);
+    PagerTable other = build_factory_table();
+    other.set(0x100, other.at(0x100) ^ 0x01); // a prompt's character
+    QCOMPARE(save_table_file(path("other.tbl"), other), QString());
+    const Result differs = run({"verify", path("other.tbl"), "--port", port});
+    QCOMPARE(differs.status, 1);
+    QVERIFY2(differs.err.startsWith("Verify Error!\nThe pager differs from the table (table -> pager):\n  "),
+             qPrintable(differs.err));
 
     const Result read = run({"read", path("r.tbl"), "--port", port});
     QCOMPARE(read.err, QString("Read success!\n"));
@@ -245,6 +273,58 @@ void TestCliSim::board_faults()
     QCOMPARE(r.err, err);
     QCOMPARE(r.status, 1);
     QVERIFY(QString::fromUtf8(read_file(path("t.txt"))).contains(trace));
+}
+
+void TestCliSim::interrupted_transfers_data()
+{
+    QTest::addColumn<QStringList>("args"); // @ for the test's folder
+    QTest::addColumn<int>("after_ms");
+    QTest::addColumn<QString>("said");
+
+    // With 40 ms before every reply: the write's blocks take about 1.5 s,
+    // the verify's another 10 s (its 300 ms pauses).
+    QTest::newRow("write, at its start") << QStringList{"write", "@/t.tbl"} << 300
+                                         << "Interrupted: the pager is only partly written; write it again.";
+    QTest::newRow("write, in its verify") << QStringList{"write", "@/t.tbl", "--journal", "@/j.csv"} << 2500
+                                          << "Interrupted: the pager is written but not verified; verify it.";
+    QTest::newRow("read") << QStringList{"read", "@/r.tbl"} << 1000 << "Interrupted: nothing was changed.";
+    QTest::newRow("verify") << QStringList{"verify", "@/t.tbl"} << 1000 << "Interrupted: nothing was changed.";
+}
+
+// Ctrl+C ends a transfer after the block in flight: the board sees whole
+// frames and its release, the files are as they were, and the user is told
+// what state the pager is in.
+void TestCliSim::interrupted_transfers()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, after_ms);
+    QFETCH(QString, said);
+    Sim sim;
+    QVERIFY(sim.start({"--delay", "40", "--verbose"}));
+    QCOMPARE(run({"new", path("t.tbl"), "--yes"}).status, 0);
+    const QByteArray table = read_file(path("t.tbl"));
+    for (QString& a : args)
+        a.replace(QLatin1Char('@'), dir_.path());
+
+    const Result r = run_interrupted(args << "--port" << sim.path, after_ms);
+    QCOMPARE(r.status, 130);
+    QVERIFY2(r.err.endsWith(said + "\n"), qPrintable(r.err));
+    QCOMPARE(read_file(path("t.tbl")), table);
+    QVERIFY(!QFileInfo::exists(path("r.tbl")));
+    if (args.contains("--journal"))
+        QVERIFY(QString::fromUtf8(read_file(path("j.csv"))).contains(",1234567,interrupted,"));
+
+    // The board goes on at once: no stale reply in the way.
+    const Result firmware = run({"firmware", "--port", sim.path});
+    QCOMPARE(firmware.err, QString("The version is 6.0\n"));
+    const QStringList log = sim.stop().split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(!log.join('\n').contains("unknown") && !log.join('\n').contains("bad sum"), qPrintable(log.join('\n')));
+    // The interrupted command's release comes before the next command's probe.
+    qsizetype second_probe = log.size() - 1;
+    while (second_probe >= 0 && !log[second_probe].contains(" probe "))
+        --second_probe;
+    QVERIFY(second_probe > 0);
+    QVERIFY2(log[second_probe - 1].contains(" release "), qPrintable(log.join('\n')));
 }
 
 void TestCliSim::ports_and_the_program_itself()
