@@ -175,6 +175,19 @@ int main(int argc, char* argv[])
     }
     std::printf("goal: 4 silent + board at most 1.2 times one probe wait\n");
 
+    // What a search would pay on top for each listing of the machine's own
+    // ports (QSerialPortInfo walks every tty the system has): the reason a
+    // search lists them once.
+    std::vector<double> listing;
+    int listed = 0;
+    for (int i = 0; i < rounds; ++i) {
+        SystemDeviceMap system;
+        const double t0 = now_ms();
+        listed = static_cast<int>(system.entries().size());
+        listing.push_back(now_ms() - t0);
+    }
+    std::printf("\none listing of this machine's serial ports (%d listed): %.1f ms median\n", listed, median(listing));
+
     stop(*quick.child);
     stop(*paced.child);
     bool ok = true;
