@@ -15,6 +15,8 @@
 #include "link/usb_link.h"
 #include "link/usb_pager_link.h"
 #include "table/factory.h"
+#include "measure.h"
+#include "wire_floor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,55 +27,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace meridia;
+using namespace meridia::bench;
 
 namespace {
-
-constexpr double baud = 9600;
-constexpr double bits_per_byte = 10;
-constexpr double read_pause_ms = 300;
-constexpr int block = frame::max_block;
-
-double line_ms(int bytes) { return bytes * bits_per_byte * 1000.0 / baud; }
-
-// A block read cannot end before its pause nor before its request and
-// reply have crossed the line; the pause runs while the reply comes in.
-double read_floor_ms(int start, int end)
-{
-    double ms = 0;
-    for (int a = start; a <= end; a += block) {
-        const int n = std::min(block, end - a + 1);
-        ms += std::max(read_pause_ms, line_ms(frame::read_request_size + frame::read_reply_size(n)));
-    }
-    return ms;
-}
-
-// Each block waits for its acknowledgement before the next goes out.
-double write_floor_ms(int start, int end)
-{
-    double ms = 0;
-    for (int a = start; a <= end; a += block) {
-        const int n = std::min(block, end - a + 1);
-        ms += line_ms(frame::write_request_size(n) + frame::ack_size);
-    }
-    return ms;
-}
-
-double cpu_seconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
-}
-
-double child_cpu_seconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
-}
 
 class OnePort : public DeviceMap {
 public:
@@ -150,9 +108,7 @@ int main(int argc, char* argv[])
     std::printf("board on %s, 9600 baud, 10 bits a byte\n", qPrintable(path));
     std::printf("%-16s %12s %12s %7s %10s %8s\n", "", "wall", "wire floor", "ratio", "CPU", "CPU/wall");
 
-    const Figures connect = measure(line_ms(frame::probe_size + frame::probe_reply_size + frame::command_size +
-                                            frame::ack_size),
-                                    [&] { link.usb_connect(); });
+    const Figures connect = measure(connect_floor_ms(), [&] { link.usb_connect(); });
     print("connect", connect);
     if (link.com_port() < 0) {
         std::fprintf(stderr, "bench_transfer_speed: the board does not answer\n");
