@@ -19,12 +19,16 @@ namespace {
 // desktop entry's share folder beside it: /usr/bin, /usr/local/bin, ...)
 // keeps it in the user's data folder (~/.local/share/meridia-pro), whoever
 // runs it: root may write /usr/bin, but a table has no place there.
+bool installed()
+{
+    return QFileInfo::exists(QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/../share/applications/org.meridia.MeridiaPro.desktop"));
+}
+
 QString table_folder()
 {
     const QString program = QCoreApplication::applicationDirPath();
-    const bool installed =
-        QFileInfo::exists(program + QStringLiteral("/../share/applications/org.meridia.MeridiaPro.desktop"));
-    if (!installed && QFileInfo(program).isWritable())
+    if (!installed() && QFileInfo(program).isWritable())
         return program;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (data.isEmpty() || !QDir().mkpath(data))
@@ -55,7 +59,10 @@ int main(int argc, char* argv[])
     if (qobject_cast<QApplication*>(app.get())) {
         // The installed desktop entry and icon (see packaging/linux).
         QGuiApplication::setDesktopFileName(QStringLiteral("org.meridia.MeridiaPro"));
-        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.meridia.MeridiaPro")));
+        // Looking the icon up in the themes walks their folders: only an
+        // installed program has one to find.
+        if (installed())
+            QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.meridia.MeridiaPro")));
     }
 
     QCommandLineParser parser;

@@ -286,15 +286,18 @@ void MainWindow::rescale()
         const QVariantList d = w->property("design_geometry").toList();
         if (d.size() != 5)
             continue;
+        // A font change rebuilds a drop-down list's popup: only when the size moves.
         const double font_size = d[4].toDouble() * std::min(sx, sy);
-        if (font_size > 0) {
+        if (font_size > 0 && !qFuzzyCompare(w->font().pointSizeF(), std::max(1.0, font_size))) {
             QFont f = w->font();
             f.setPointSizeF(std::max(1.0, font_size));
             w->setFont(f);
         }
         const bool keep_height = w->objectName().startsWith(QLatin1String("cbo"));
-        w->setGeometry(qRound(d[0].toDouble() * sx), qRound(d[1].toDouble() * sy), qRound(d[2].toDouble() * sx),
-                       keep_height ? d[3].toInt() : qRound(d[3].toDouble() * sy));
+        const QRect g(qRound(d[0].toDouble() * sx), qRound(d[1].toDouble() * sy), qRound(d[2].toDouble() * sx),
+                      keep_height ? d[3].toInt() : qRound(d[3].toDouble() * sy));
+        if (w->geometry() != g)
+            w->setGeometry(g);
     }
     prompts_->prompt_resize();
     picTabBack_->update();

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -83,8 +84,20 @@ public:
     bool ctl_loading() const { return ctl_loading_; }
     void set_ctl_loading(bool on) { ctl_loading_ = on; }
 
+    // A control by its name. Names are looked up in the whole window once
+    // and remembered: the editors ask for their controls by name hundreds
+    // of times while the window starts.
     template <typename T = QWidget>
-    T* control(const QString& name) const { return findChild<T*>(name); }
+    T* control(const QString& name) const
+    {
+        if (QObject* known = controls_.value(name))
+            if (T* t = qobject_cast<T*>(known))
+                return t;
+        T* found = findChild<T*>(name);
+        if (found)
+            controls_.insert(name, found);
+        return found;
+    }
     QCheckBox* chk(int index) const;   // chkCtl(index)
     QComboBox* cbo(int index) const;   // cboCtl(index)
     int check_value(int index) const;  // Value of chkCtl(index): 0, 1 or 2 (greyed)
@@ -148,6 +161,7 @@ private:
 
     std::vector<Bound> bound_;
     QHash<QObject*, TextBox> text_boxes_;
+    mutable QHash<QString, QPointer<QObject>> controls_;
     CodesPage* codes_ = nullptr;
     StatusPage* status_ = nullptr;
     PromptsPage* prompts_ = nullptr;
