@@ -69,8 +69,14 @@ Result run(const QStringList& args, const QStringList& input = {})
 // the signal arrives while the link waits for the board.
 Result run_interrupted(const QStringList& args, int after_ms)
 {
-    QTimer::singleShot(after_ms, [] { std::raise(SIGINT); });
-    return run(args);
+    QTimer press;
+    press.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, [] { std::raise(SIGINT); });
+    press.start(after_ms);
+    Result r = run(args);
+    // A command that ended before the press leaves nobody to catch it.
+    press.stop();
+    return r;
 }
 
 QByteArray read_file(const QString& path)
@@ -283,12 +289,12 @@ void TestCliSim::interrupted_transfers_data()
 
     // With 40 ms before every reply: the write's blocks take about 1.5 s,
     // the verify's another 10 s (its 300 ms pauses).
-    QTest::newRow("write, at its start") << QStringList{"write", "@/t.tbl"} << 300
+    QTest::newRow("write, at its start") << QStringList{"write", "@/int.tbl"} << 300
                                          << "Interrupted: the pager is only partly written; write it again.";
-    QTest::newRow("write, in its verify") << QStringList{"write", "@/t.tbl", "--journal", "@/j.csv"} << 2500
+    QTest::newRow("write, in its verify") << QStringList{"write", "@/int.tbl", "--journal", "@/int.csv"} << 2500
                                           << "Interrupted: the pager is written but not verified; verify it.";
-    QTest::newRow("read") << QStringList{"read", "@/r.tbl"} << 1000 << "Interrupted: nothing was changed.";
-    QTest::newRow("verify") << QStringList{"verify", "@/t.tbl"} << 1000 << "Interrupted: nothing was changed.";
+    QTest::newRow("read") << QStringList{"read", "@/int-read.tbl"} << 1000 << "Interrupted: nothing was changed.";
+    QTest::newRow("verify") << QStringList{"verify", "@/int.tbl"} << 1000 << "Interrupted: nothing was changed.";
 }
 
 // Ctrl+C ends a transfer after the block in flight: the board sees whole
@@ -301,18 +307,18 @@ void TestCliSim::interrupted_transfers()
     QFETCH(QString, said);
     Sim sim;
     QVERIFY(sim.start({"--delay", "40", "--verbose"}));
-    QCOMPARE(run({"new", path("t.tbl"), "--yes"}).status, 0);
-    const QByteArray table = read_file(path("t.tbl"));
+    QCOMPARE(run({"new", path("int.tbl"), "--yes"}).status, 0);
+    const QByteArray table = read_file(path("int.tbl"));
     for (QString& a : args)
         a.replace(QLatin1Char('@'), dir_.path());
 
     const Result r = run_interrupted(args << "--port" << sim.path, after_ms);
     QCOMPARE(r.status, 130);
     QVERIFY2(r.err.endsWith(said + "\n"), qPrintable(r.err));
-    QCOMPARE(read_file(path("t.tbl")), table);
-    QVERIFY(!QFileInfo::exists(path("r.tbl")));
+    QCOMPARE(read_file(path("int.tbl")), table);
+    QVERIFY(!QFileInfo::exists(path("int-read.tbl")));
     if (args.contains("--journal"))
-        QVERIFY(QString::fromUtf8(read_file(path("j.csv"))).contains(",1234567,interrupted,"));
+        QVERIFY(QString::fromUtf8(read_file(path("int.csv"))).contains(",1234567,interrupted,"));
 
     // The board goes on at once: no stale reply in the way.
     const Result firmware = run({"firmware", "--port", sim.path});
