@@ -6,7 +6,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -127,7 +129,13 @@ int main(int argc, char* argv[])
     // The window shows at once; the board is looked for behind it.
     controller->search_behind = true;
     window.attach_link(controller);
-    window.start();
+    // The frame on the screen first; the editors are built and filled from
+    // the table as soon as it is there, before any input is taken.
+    window.menuBar()->setEnabled(false);
     window.show();
+    QTimer::singleShot(0, &window, [&window] {
+        window.start();
+        window.menuBar()->setEnabled(true);
+    });
     return app->exec();
 }

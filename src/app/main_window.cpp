@@ -146,9 +146,14 @@ void MainWindow::build_frame()
     prompts_ = new PromptsPage(*this);
     music_ = new MusicPage(*this);
     pages_ = {codes_, status_, prompts_, music_};
+}
+
+// The editors' controls, some six hundred of them: built by `start`, so
+// that the program can put the window's frame on the screen first.
+void MainWindow::build_pages()
+{
     for (EditorPage* page : pages_)
         page->build(panels_);
-
     select_tab(Tab::Codes);
 }
 
@@ -198,6 +203,7 @@ void MainWindow::build_menus()
 
 void MainWindow::start()
 {
+    build_pages();
     codes_->setup_scroll();
 
     if (QComboBox* vol = cbo(4)) {

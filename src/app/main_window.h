@@ -136,6 +136,7 @@ private:
     };
 
     void build_frame();
+    void build_pages();
     void build_menus();
 
     void load_factory_table();       // the default-table step of start-up
