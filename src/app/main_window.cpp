@@ -152,6 +152,10 @@ void MainWindow::build_frame()
 // that the program can put the window's frame on the screen first.
 void MainWindow::build_pages()
 {
+    // Controls made inside a panel on the screen would stay hidden: the
+    // panels are built hidden, and the chosen one shows with all it holds.
+    for (QWidget* p : panels_)
+        p->hide();
     for (EditorPage* page : pages_)
         page->build(panels_);
     select_tab(Tab::Codes);
