@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace meridia {
 
@@ -27,6 +28,14 @@ public:
     virtual std::size_t host_read(uint8_t* out, std::size_t max, int64_t now_us) = 0;
     // Drops what has arrived; bytes still on the line arrive later.
     virtual void host_flush(int64_t now_us) = 0;
+    // When the next byte still on the line arrives (after `now_us`);
+    // nothing when none is on its way. Lets the port wake a sleeping clock
+    // at that moment instead of being looked at every few milliseconds.
+    virtual std::optional<int64_t> host_next_arrival_us(int64_t now_us) const
+    {
+        (void)now_us;
+        return std::nullopt;
+    }
 };
 
 } // namespace meridia

@@ -1,10 +1,52 @@
 #include "virtual_serial_port.h"
 
+#include <QAbstractEventDispatcher>
+
+#include <algorithm>
+
 namespace meridia {
 
 VirtualSerialPort::VirtualSerialPort(BoardWire& wire, Clock& clock, QString device)
     : wire_(wire), clock_(clock), device_(std::move(device))
 {
+}
+
+QIODevice* VirtualSerialPort::wake_device()
+{
+    // Without an event loop nobody would hear it (tests on virtual time).
+    if (!QAbstractEventDispatcher::instance())
+        return nullptr;
+    if (!announcer_) {
+        announcer_ = std::make_unique<Announcer>();
+        arrival_ = std::make_unique<QTimer>();
+        arrival_->setSingleShot(true);
+        arrival_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(arrival_.get(), &QTimer::timeout, announcer_.get(), [this] {
+            announcer_->announce();
+            // A board gone from the bus is announced once.
+            if (wire_.attached())
+                expect_next();
+        });
+    }
+    expect_next();
+    return announcer_.get();
+}
+
+void VirtualSerialPort::expect_next()
+{
+    if (!arrival_)
+        return;
+    if (!wire_.attached()) {
+        arrival_->start(0);
+        return;
+    }
+    const int64_t now = now_us();
+    const auto next = wire_.host_next_arrival_us(now);
+    if (!next) {
+        arrival_->stop();
+        return;
+    }
+    arrival_->start(static_cast<int>(std::min<int64_t>((*next - now + 999) / 1000, 1 << 30)));
 }
 
 VirtualSerialPort::~VirtualSerialPort()
@@ -67,6 +109,7 @@ int VirtualSerialPort::flush()
     if (!usable())
         return failed;
     wire_.host_flush(now_us());
+    expect_next();
     return 0;
 }
 
@@ -81,6 +124,7 @@ int VirtualSerialPort::write(const QByteArray& bytes)
         return failed;
     wire_.host_write(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()),
                      now_us());
+    expect_next();
     return static_cast<int>(bytes.size());
 }
 

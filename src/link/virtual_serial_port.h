@@ -3,6 +3,10 @@
 #include "serial_port.h"
 #include "link/board_wire.h"
 
+#include <QIODevice>
+#include <QTimer>
+#include <memory>
+
 namespace meridia {
 
 // The serial port of a simulated board in this process. Time comes from
@@ -25,9 +29,15 @@ public:
     int read_byte() override;
     SerialError error() const override { return error_; }
     QString error_string() const override;
+    // Announces each byte as it arrives, as a system port's events do, so
+    // that a clock sleeping in the event loop wakes for it.
+    QIODevice* wake_device() override;
 
 private:
     int64_t now_us() const { return clock_.now_ms() * 1000; }
+    // Sets the announcement for the next byte on the line, or at once when
+    // the board has left the bus.
+    void expect_next();
     // False (with the error set) when the port is closed or the board has
     // left the bus under it.
     bool usable();
@@ -38,6 +48,19 @@ private:
     bool open_ = false;
     int attachment_ = 0;
     SerialError error_ = SerialError::None;
+
+    // A device that never holds data itself: only its readyRead matters.
+    class Announcer : public QIODevice {
+    public:
+        Announcer() { QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+        void announce() { emit readyRead(); }
+
+    protected:
+        qint64 readData(char*, qint64) override { return 0; }
+        qint64 writeData(const char*, qint64) override { return -1; }
+    };
+    std::unique_ptr<Announcer> announcer_;
+    std::unique_ptr<QTimer> arrival_;
 };
 
 } // namespace meridia

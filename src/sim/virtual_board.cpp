@@ -75,6 +75,14 @@ std::optional<int64_t> VirtualBoard::next_due_us() const
     return out_.front().due_us;
 }
 
+std::optional<int64_t> VirtualBoard::host_next_arrival_us(int64_t now_us) const
+{
+    for (const OutByte& b : out_)
+        if (b.due_us > now_us)
+            return b.due_us;
+    return std::nullopt;
+}
+
 void VirtualBoard::unplug()
 {
     attached_ = false;

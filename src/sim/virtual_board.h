@@ -90,6 +90,7 @@ public:
     int64_t line_time_us(int64_t bytes) const;
     // When the next reply byte is due; nothing when none is on the way.
     std::optional<int64_t> next_due_us() const;
+    std::optional<int64_t> host_next_arrival_us(int64_t now_us) const override;
 
     bool attached() const override { return attached_; }
     int attach_count() const override { return attach_count_; }
