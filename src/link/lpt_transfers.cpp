@@ -80,11 +80,8 @@ Outcome LptTransfers::write_table(int strt, int stp)
     }
     if (Outcome password = password_step(pager_, messages_, options_); !password.ok())
         return password;
-    if (options_.pager_guard) {
-        if (Outcome contrast = take_pager_contrast(pager_, table_, *this); !contrast.ok())
-            return contrast;
-    }
-    seal_table(table_);
+    if (Outcome prepared = prepare_as_written(); !prepared.ok())
+        return prepared;
     // A write the device stops taking ends with "Write error!" but does not
     // fail the transfer: the verify that follows shows what the pager holds.
     const Outcome written = pager_.write_range(table_, r.start, r.end);
@@ -93,9 +90,18 @@ Outcome LptTransfers::write_table(int strt, int stp)
     return Outcome::left_to_verify(written.message);
 }
 
-// The pager against this table as a write would leave it: sealed, with the
-// pager's own contrast under the guard (the cable's write keeps the table's
-// version record).
+// The table as the cable's write leaves it in the pager: the pager's own
+// contrast under the guard, then sealed (the table's version record stays).
+Outcome LptTransfers::prepare_as_written()
+{
+    if (options_.pager_guard) {
+        if (Outcome contrast = take_pager_contrast(pager_, table_, *this); !contrast.ok())
+            return contrast;
+    }
+    seal_table(table_);
+    return Outcome::succeeded();
+}
+
 Outcome LptTransfers::verify_written_table(int strt, int stp)
 {
     const Reach r = reach(strt, stp);
@@ -104,11 +110,8 @@ Outcome LptTransfers::verify_written_table(int strt, int stp)
         return cable;
     if (Outcome password = password_step(pager_, messages_, options_); !password.ok())
         return password;
-    if (options_.pager_guard) {
-        if (Outcome contrast = take_pager_contrast(pager_, table_, *this); !contrast.ok())
-            return contrast;
-    }
-    seal_table(table_);
+    if (Outcome prepared = prepare_as_written(); !prepared.ok())
+        return prepared;
     return verify_table(strt, stp, 1);
 }
 

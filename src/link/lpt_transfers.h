@@ -34,6 +34,7 @@ protected:
     Outcome firmware() override;
 
 private:
+    Outcome prepare_as_written();
     Outcome cable_step();
     Outcome guard_identity(bool for_write);
     void progress(int maximum, int position, ProgressSink::Colour colour, const QString& status);

@@ -129,16 +129,24 @@ Outcome Transfers::write_table(int strt, int stp)
     }
     if (Outcome password = password_step(); !password.ok())
         return password;
+    if (Outcome prepared = prepare_as_written(); !prepared.ok())
+        return prepared;
+    return link_.write_range(table_, strt, stp);
+}
+
+// The table as a write leaves it in the pager: under the guard the pager's
+// contrast, then the pager's own version record before the checksum is
+// formed, and the update flag after it.
+Outcome Transfers::prepare_as_written()
+{
     if (options_.pager_guard) {
         if (Outcome contrast = take_pager_contrast(link_, table_, *this); !contrast.ok())
             return contrast;
     }
-    // The pager's own version record goes into the table before the
-    // checksum is formed, and the update flag after it.
     if (Outcome record = take_version_record(link_, table_); !record.ok())
         return record;
     seal_table(table_);
-    return link_.write_range(table_, strt, stp);
+    return Outcome::succeeded();
 }
 
 Outcome Transfers::read_table(int strt, int stp, std::vector<uint8_t>& bytes)
@@ -162,19 +170,12 @@ Outcome Transfers::read_table(int strt, int stp, std::vector<uint8_t>& bytes)
     return Outcome::succeeded(QStringLiteral("Read success!"));
 }
 
-// The pager against this table as a write would leave it: the pager's
-// version record and, under the guard, its contrast taken in, then sealed.
 Outcome Transfers::verify_written_table(int strt, int stp)
 {
     if (Outcome password = password_step(); !password.ok())
         return password;
-    if (options_.pager_guard) {
-        if (Outcome contrast = take_pager_contrast(link_, table_, *this); !contrast.ok())
-            return contrast;
-    }
-    if (Outcome record = take_version_record(link_, table_); !record.ok())
-        return record;
-    seal_table(table_);
+    if (Outcome prepared = prepare_as_written(); !prepared.ok())
+        return prepared;
     return verify_table(strt, stp, 1);
 }
 

@@ -55,6 +55,7 @@ protected:
     Outcome firmware() override;
 
 private:
+    Outcome prepare_as_written();
     Outcome identity_step(bool for_write);
     Outcome password_step();
     void progress(int maximum, int position, ProgressSink::Colour colour, const QString& status);
