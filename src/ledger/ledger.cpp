@@ -84,7 +84,25 @@ QString Ledger::open(const QString& location)
         return fail(QStringLiteral("it is a folder"));
 
     connection_ = QStringLiteral("meridia-ledger-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver.name, connection_);
+    QString error = connect_database();
+    if (error.isEmpty())
+        error = identify_and_migrate();
+    if (error.isEmpty() && !postgres()) {
+        // Readers then never wait for a writer, and a writer only for
+        // another writer. Set only now: a file that is no ledger of ours
+        // must not be touched.
+        QSqlQuery q(database());
+        exec(q, QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(q, QStringLiteral("PRAGMA foreign_keys=ON"));
+    }
+    if (!error.isEmpty())
+        close();
+    return error;
+}
+
+QString Ledger::connect_database()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver_of(postgres()).name, connection_);
     if (postgres()) {
         db.setHostName(location_.host);
         if (location_.port > 0)
@@ -97,22 +115,7 @@ QString Ledger::open(const QString& location)
         db.setDatabaseName(location_.file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options_.busy_timeout_ms));
     }
-    QString error;
-    if (!db.open())
-        error = fail(sql_error(db.lastError()));
-    else
-        error = identify_and_migrate();
-    if (error.isEmpty() && !postgres()) {
-        // Readers then never wait for a writer, and a writer only for
-        // another writer. Set only now: a file that is no ledger of ours
-        // must not be touched.
-        QSqlQuery q(db);
-        exec(q, QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(q, QStringLiteral("PRAGMA foreign_keys=ON"));
-    }
-    if (!error.isEmpty())
-        close();
-    return error;
+    return db.open() ? QString() : fail(sql_error(db.lastError()));
 }
 
 QString Ledger::reconnect()

@@ -112,6 +112,7 @@ public:
 
 private:
     QString fail(const QString& what) const;
+    QString connect_database();
     QString identify_and_migrate();
     QString migrate(int from, int to);
     QString insert_record(const TransferRecord& r) const;

@@ -150,7 +150,7 @@ LocationParse parse_ledger_location(const QString& text)
     if (const auto m = scheme.match(text); m.hasMatch()) {
         const QString name = m.captured(1).toLower();
         if (name != QLatin1String("postgresql") && name != QLatin1String("postgres"))
-            return refuse(QStringLiteral("%1: a ledger is a file or a postgresql:// URI, not %2://").arg(text, m.captured(1)));
+            return refuse(QStringLiteral("%1: a ledger is a file or a postgresql:// URI, not %2://").arg(masked(text), m.captured(1)));
         return parse_uri(text, m.capturedLength(1));
     }
     LedgerLocation l;

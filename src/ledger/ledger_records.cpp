@@ -36,9 +36,9 @@ QString Ledger::insert_record(const TransferRecord& r) const
                      QStringLiteral("INSERT INTO transfers (time_utc, bench, operation, result, ok, first_capcode, "
                                     "capcodes, frequency, model, sha256, image, label) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
-                     {ledger_time(r.time), r.bench, operation_name(r.operation), r.result, r.ok ? 1 : 0,
-                      nullable(r.first_capcode), joined(r.capcodes), nullable(r.frequency), r.model, r.sha256, image,
-                      r.label});
+                     {ledger_time(r.time), text(r.bench), operation_name(r.operation), text(r.result), r.ok ? 1 : 0,
+                      nullable(r.first_capcode), text(joined(r.capcodes)), nullable(r.frequency), text(r.model),
+                      text(r.sha256), image, text(r.label)});
     if (!e.isEmpty())
         return e;
     if (!q.next())

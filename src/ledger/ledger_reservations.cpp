@@ -83,7 +83,7 @@ Reservation Ledger::reserve(qint64 capcode, const Holder& holder, bool allow_rep
     if (!row) {
         e = exec(q, QStringLiteral("INSERT INTO reservations (capcode, state, bench, holder, since) VALUES (?, ?, ?, ?, ?) "
                                    "ON CONFLICT (capcode) DO NOTHING"),
-                 {capcode, reserved, holder.bench, holder.id, now});
+                 {capcode, reserved, text(holder.bench), text(holder.id), now});
         if (!e.isEmpty())
             return failed(e);
         if (q.numRowsAffected() == 1) {
@@ -99,7 +99,7 @@ Reservation Ledger::reserve(qint64 capcode, const Holder& holder, bool allow_rep
     } else if (row->state == written && allow_repeat) {
         e = exec(q, QStringLiteral("UPDATE reservations SET state = ?, bench = ?, holder = ?, since = ? "
                                    "WHERE capcode = ? AND state = ?"),
-                 {rewriting, holder.bench, holder.id, now, capcode, written});
+                 {rewriting, text(holder.bench), text(holder.id), now, capcode, written});
         if (!e.isEmpty())
             return failed(e);
         r.status = Reservation::Status::Reserved;
@@ -128,7 +128,7 @@ QString Ledger::finish_write(qint64 capcode, const Holder& holder, const Transfe
             // released: the capcode is written all the same.
             e = exec(q, QStringLiteral("INSERT INTO reservations (capcode, state, bench, holder, since) "
                                        "VALUES (?, ?, ?, ?, ?) ON CONFLICT (capcode) DO NOTHING"),
-                     {capcode, written, holder.bench, holder.id, now});
+                     {capcode, written, text(holder.bench), text(holder.id), now});
             if (e.isEmpty() && q.numRowsAffected() == 0 && note)
                 *note = QStringLiteral("capcode %1 was written after its reservation had gone stale, and another "
                                        "bench holds it now: two pagers may have it")

@@ -14,6 +14,10 @@ QString sql_error(const QSqlError& e)
 QString exec(QSqlQuery& q, const QString& sql, const QVariantList& values)
 {
     q.setForwardOnly(true);
+    // PostgreSQL's driver prepares on the server, which takes no BEGIN or
+    // DDL: statements without values run as they are.
+    if (values.isEmpty())
+        return q.exec(sql) ? QString() : sql_error(q.lastError());
     if (!q.prepare(sql))
         return sql_error(q.lastError());
     for (const QVariant& v : values)
@@ -27,6 +31,8 @@ QVariant nullable(std::optional<qint64> value)
 {
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<qint64>());
 }
+
+QVariant text(const QString& value) { return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value); }
 
 std::optional<qint64> optional_number(const QVariant& value)
 {

@@ -18,6 +18,8 @@ QString sql_error(const QSqlError& e);
 QString exec(QSqlQuery& q, const QString& sql, const QVariantList& values = {});
 
 QVariant nullable(std::optional<qint64> value);
+// A text as a value: never NULL, for Qt binds a null QString as NULL.
+QVariant text(const QString& value);
 std::optional<qint64> optional_number(const QVariant& value);
 
 // A write transaction on `db`, rolled back unless committed. SQLite takes
