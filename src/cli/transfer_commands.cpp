@@ -1,9 +1,11 @@
 // The commands that talk to the programmer board: the same transfers, in
 // the same order and with the same messages as the window's transfer
 // dialog, and the batch that programs one pager after another.
+#include "batch_plan.h"
 #include "cli_link.h"
 #include "command_run.h"
 #include "journal.h"
+#include "ledger_run.h"
 #include "trace.h"
 
 #include "editors/capcode_rows.h"
@@ -102,7 +104,7 @@ bool write_pager(const CommandRun& run, Transfers& transfers, PagerTable& table,
     return ok;
 }
 
-int run_batch(const CommandRun& run, Transfers& transfers, PagerTable& table, Journal* journal)
+int run_batch(const CommandRun& run, Transfers& transfers, PagerTable& table, Journal* journal, BatchPlan* plan)
 {
     CapcodeRows rows;
     rows.long_pair = read_CapLen(table).long_pair;
@@ -111,31 +113,35 @@ int run_batch(const CommandRun& run, Transfers& transfers, PagerTable& table, Jo
     int failed = 0;
     int status = exit_ok;
     while (true) {
+        if (plan && !plan->next_pager(table, rows, status))
+            break;
         const QString shown = rows.text[0];
         const auto capcode = decode_capcodes(table)[0];
         if (journal_refuses(run, journal, capcode)) {
+            if (plan)
+                plan->give_back();
             status = exit_failed;
             break;
         }
         run.console.err(QStringLiteral(" 1st capcode : ") + shown + QLatin1Char('\n'));
         const bool ok = write_pager(run, transfers, table, journal, capcode, status);
+        // A ledger that cannot take the record stops the batch after this pager.
+        const bool recorded = !plan || plan->pager_done(table, ok, status);
         run.console.out(shown + (ok ? QStringLiteral(" written\n") : QStringLiteral(" failed\n")));
-        if (status != exit_ok)
+        ok ? ++written : ++failed;
+        if (status != exit_ok || !recorded)
             break;
-        if (!ok) {
-            ++failed;
-        } else {
-            ++written;
+        if (ok) {
             // The next pager gets the next capcode; at the limit the batch
             // cannot go on without giving two pagers one address.
-            if (!set_capcode(table, rows, 0, run.messages)) {
+            if ((!plan || plan->increases()) && !set_capcode(table, rows, 0, run.messages)) {
                 status = exit_failed;
                 break;
             }
             if (run.args.save && (status = save_table(run, run.args.files[0], table)) != exit_ok)
                 break;
         }
-        if (run.args.count && written >= *run.args.count)
+        if ((run.args.count && written >= *run.args.count) || (plan && plan->finished()))
             break;
         run.console.err(QStringLiteral("Next pager: put it on the board and press Enter (q and Enter to stop): "));
         const auto answer = run.console.read_line();
@@ -179,18 +185,25 @@ int run_read(const CommandRun& run)
     const QString out = run.args.files[0];
     if (!may_write(run, out))
         return exit_failed;
+    int status = exit_ok;
+    LedgerRun ledger(run);
+    if (!ledger.open(status))
+        return status;
     LinkRun link(run.messages);
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
     PagerTable table = build_factory_table();
-    Transfers transfers(link.session->pager_link(), table, run.messages, transfer_options(run));
+    Transfers transfers(link.session->pager_link(), table, ledger.messages(), transfer_options(run));
     TerminalProgress progress(run.console);
     transfers.set_progress(&progress);
     transfers.tbl_readall(0, PagerTable::last_index);
     run.console.end_progress_line();
-    if (transfers.transfer_failed)
+    const bool ok = !transfers.transfer_failed;
+    ledger.record(LedgerOperation::Read, ok ? &table : nullptr, ok, status);
+    if (!ok)
         return exit_failed;
-    return save_table(run, out, table);
+    const int saved = save_table(run, out, table);
+    return saved != exit_ok ? saved : status;
 }
 
 int run_write(const CommandRun& run)
@@ -207,20 +220,38 @@ int run_write(const CommandRun& run)
             return exit_usage;
         }
     }
+    std::optional<Order> order;
+    if (!run.args.order.isEmpty()) {
+        OrderParse parsed = load_order(run.args.order);
+        if (!parsed.order || !(parsed.error = order_misfit(*parsed.order, *table)).isEmpty()) {
+            run.complain(parsed.error);
+            return exit_usage;
+        }
+        order = std::move(parsed.order);
+    }
+    LedgerRun ledger(run);
+    if (!ledger.open(status))
+        return status;
     LinkRun link(run.messages);
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
-    Transfers transfers(link.session->pager_link(), *table, run.messages, transfer_options(run));
+    Transfers transfers(link.session->pager_link(), *table, ledger.messages(), transfer_options(run));
     TerminalProgress progress(run.console);
     transfers.set_progress(&progress);
 
-    if (run.args.batch)
-        return run_batch(run, transfers, *table, journal.get());
+    if (run.args.batch) {
+        std::optional<BatchPlan> plan;
+        if (ledger.active() || order)
+            plan.emplace(run, ledger, order ? &*order : nullptr, journal.get());
+        return run_batch(run, transfers, *table, journal.get(), plan ? &*plan : nullptr);
+    }
 
     const auto capcode = decode_capcodes(*table)[0];
-    if (journal_refuses(run, journal.get(), capcode))
-        return exit_failed;
-    if (!write_pager(run, transfers, *table, journal.get(), capcode, status))
+    if (journal_refuses(run, journal.get(), capcode) || !ledger.reserve_single(*table, status))
+        return status != exit_ok ? status : exit_failed;
+    const bool ok = write_pager(run, transfers, *table, journal.get(), capcode, status);
+    ledger.finish_single(*table, ok, status);
+    if (!ok)
         return status != exit_ok ? status : exit_failed;
     if (status != exit_ok)
         return status;
@@ -234,25 +265,37 @@ int run_verify(const CommandRun& run)
     if (!table)
         return status;
     PagerTable compared = *table;
+    LedgerRun ledger(run);
+    if (!ledger.open(status))
+        return status;
     LinkRun link(run.messages);
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
-    Transfers transfers(link.session->pager_link(), compared, run.messages, transfer_options(run));
+    Transfers transfers(link.session->pager_link(), compared, ledger.messages(), transfer_options(run));
     TerminalProgress progress(run.console);
     transfers.set_progress(&progress);
     transfers.verify(0, PagerTable::last_index, 2);
-    return transfers.transfer_failed ? exit_failed : exit_ok;
+    run.console.end_progress_line();
+    const bool ok = !transfers.transfer_failed;
+    ledger.record(LedgerOperation::Verify, &compared, ok, status);
+    return ok ? status : exit_failed;
 }
 
 int run_firmware(const CommandRun& run)
 {
+    int status = exit_ok;
+    LedgerRun ledger(run);
+    if (!ledger.open(status))
+        return status;
     LinkRun link(run.messages);
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
     PagerTable table = build_factory_table();
-    Transfers transfers(link.session->pager_link(), table, run.messages, transfer_options(run));
+    Transfers transfers(link.session->pager_link(), table, ledger.messages(), transfer_options(run));
     transfers.check_firmware();
-    return transfers.transfer_failed ? exit_failed : exit_ok;
+    const bool ok = !transfers.transfer_failed;
+    ledger.record(LedgerOperation::Firmware, nullptr, ok, status);
+    return ok ? status : exit_failed;
 }
 
 } // namespace meridia::cli
