@@ -4,7 +4,7 @@
 
 namespace meridia::cli {
 
-LedgerRun::LedgerRun(const CommandRun& run) : run_(run), tap_(run.messages) {}
+LedgerRun::LedgerRun(const CommandRun& run) : run_(run) { start_transfer(); }
 
 // A reservation still held when the command ends belongs to a pager that
 // was never written.
@@ -36,7 +36,9 @@ TransferRecord LedgerRun::record_of(LedgerOperation op, const PagerTable* table,
     r.bench = session_ ? session_->holder().bench : QString();
     r.operation = op;
     r.ok = ok;
-    r.result = tap_.last(ok ? QStringLiteral("done") : QStringLiteral("failed"));
+    r.result = run_.messages.last_shown();
+    if (r.result.isEmpty())
+        r.result = ok ? QStringLiteral("done") : QStringLiteral("failed");
     if (!table)
         return r;
     const PagerSummary summary = pager_summary(*table);

@@ -2,7 +2,6 @@
 #include "command_run.h"
 
 #include "ledger/ledger_session.h"
-#include "ledger/message_tap.h"
 
 #include <memory>
 
@@ -13,10 +12,9 @@ namespace meridia::cli {
 inline constexpr int64_t ledger_record_wait_ms = 60 * 1000;
 
 // The ledger of one transfer command (--ledger L). It is opened before the
-// board is touched, so that no transfer starts without it; the transfers
-// speak through its tap, so that each record keeps the message the user
-// was shown. Without --ledger it records nothing and the messages go
-// straight to the terminal.
+// board is touched, so that no transfer starts without it; each record
+// keeps the last message of its transfer, the one the user
+// was shown. Without --ledger it records nothing.
 class LedgerRun {
 public:
     explicit LedgerRun(const CommandRun& run);
@@ -27,9 +25,8 @@ public:
     bool open(int& status);
     bool active() const { return session_ != nullptr; }
     LedgerSession& session() { return *session_; }
-    Messages& messages() { return tap_; }
     // A transfer begins: its result is the next message.
-    void start_transfer() { tap_.clear(); }
+    void start_transfer() { run_.messages.forget_shown(); }
 
     // The record of a transfer. `table`: what it read, compared or wrote;
     // null when there is none (a failed read, the firmware query).
@@ -59,7 +56,6 @@ private:
     void show_notes(const QStringList& notes) const;
 
     const CommandRun& run_;
-    MessageTap tap_;
     std::unique_ptr<Ledger> ledger_;
     std::unique_ptr<LedgerSession> session_;
     std::optional<qint64> reserved_;

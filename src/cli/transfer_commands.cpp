@@ -193,7 +193,7 @@ int run_read(const CommandRun& run)
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
     PagerTable table = build_factory_table();
-    Transfers transfers(link.session->pager_link(), table, ledger.messages(), transfer_options(run));
+    Transfers transfers(link.session->pager_link(), table, run.messages, transfer_options(run));
     TerminalProgress progress(run.console);
     transfers.set_progress(&progress);
     transfers.tbl_readall(0, PagerTable::last_index);
@@ -235,7 +235,7 @@ int run_write(const CommandRun& run)
     LinkRun link(run.messages);
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
-    Transfers transfers(link.session->pager_link(), *table, ledger.messages(), transfer_options(run));
+    Transfers transfers(link.session->pager_link(), *table, run.messages, transfer_options(run));
     TerminalProgress progress(run.console);
     transfers.set_progress(&progress);
 
@@ -271,7 +271,7 @@ int run_verify(const CommandRun& run)
     LinkRun link(run.messages);
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
-    Transfers transfers(link.session->pager_link(), compared, ledger.messages(), transfer_options(run));
+    Transfers transfers(link.session->pager_link(), compared, run.messages, transfer_options(run));
     TerminalProgress progress(run.console);
     transfers.set_progress(&progress);
     transfers.verify(0, PagerTable::last_index, 2);
@@ -291,7 +291,7 @@ int run_firmware(const CommandRun& run)
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
     PagerTable table = build_factory_table();
-    Transfers transfers(link.session->pager_link(), table, ledger.messages(), transfer_options(run));
+    Transfers transfers(link.session->pager_link(), table, run.messages, transfer_options(run));
     transfers.check_firmware();
     const bool ok = !transfers.transfer_failed;
     ledger.record(LedgerOperation::Firmware, nullptr, ok, status);

@@ -93,7 +93,7 @@ Reservation Ledger::reserve(qint64 capcode, const Holder& holder, bool allow_rep
         } else {
             return failed(e.isEmpty() ? QStringLiteral("the reservation vanished") : e);
         }
-    } else if (row->holder == holder.id) {
+    } else if (row->holder == holder.id && row->state != written) {
         r.status = Reservation::Status::Reserved;
         r.repeat = row->state == rewriting;
     } else if (row->state == written && allow_repeat) {

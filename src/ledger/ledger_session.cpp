@@ -54,6 +54,7 @@ LedgerSession::Pick LedgerSession::reserve_first_free(qint64 first,
             return pick;
         case Reservation::Status::Taken:
             pick.notes << taken_text(r);
+            pick.passed << r;
             break;
         }
         next = advance();

@@ -24,6 +24,7 @@ public:
         std::optional<qint64> capcode; // reserved for this program
         bool repeat = false;           // a written capcode, written again on purpose
         QStringList notes;             // what was passed over or released on the way
+        QList<Reservation> passed;     // the capcodes others held, in the order tried
         QString error;                 // the ledger failed: nothing is reserved
     };
     // Reserves `first`; while another bench holds the capcode (or has

@@ -72,7 +72,8 @@ void TestReservations::a_capcode_from_reserved_to_written()
     QCOMPARE(r.status, Status::Taken);
     QCOMPARE(r.written, true);
     QVERIFY(taken_text(r).startsWith("capcode 1234567 has been written to a pager already (bench bench-a at 20"));
-    // Written is for good: even its own program does not get it again.
+    // Written is for good: even the program that wrote it does not get it again.
+    QCOMPARE(ledger.reserve(1234567, a).status, Status::Taken);
     QCOMPARE(ledger.reserve(1234567, Holder::make("bench-a")).status, Status::Taken);
 }
 
