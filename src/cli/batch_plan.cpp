@@ -174,7 +174,13 @@ bool BatchPlan::pager_done(const PagerTable& table, bool ok, int& status)
         r.label = order_->find(*current_)->label;
     const qint64 capcode = *current_;
     current_.reset();
-    return ledger_.finish_write(capcode, r, status);
+    if (ledger_.finish_write(capcode, r, status))
+        return true;
+    // The next pager could not be reserved anyway, and a bench that goes
+    // on without its ledger is how capcodes get written twice.
+    run_.complain(QStringLiteral("the batch stops after this pager: the ledger went away while it was written"));
+    status = exit_failed;
+    return false;
 }
 
 } // namespace meridia::cli

@@ -25,7 +25,7 @@ public:
     // The pager will not be written after all (the journal refused it).
     void give_back();
     // After the pager's write and verify. false ends the batch after this
-    // pager: the ledger could not take its record.
+    // pager: the ledger went away meanwhile.
     bool pager_done(const PagerTable& table, bool ok, int& status);
     // Every line of the order is written: said once, and the batch ends
     // before it asks for another pager.

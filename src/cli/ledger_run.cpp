@@ -118,7 +118,11 @@ bool LedgerRun::finish_write(qint64 capcode, TransferRecord r, int& status)
     reserved_.reset();
     const QString e = session_->finish_write(capcode, r);
     show_notes(session_->take_notes());
-    return e.isEmpty() || wait_for_ledger(status);
+    if (e.isEmpty())
+        return !session_->take_lost();
+    wait_for_ledger(status);
+    session_->take_lost();
+    return false;
 }
 
 bool LedgerRun::finish_single(const PagerTable& t, bool ok, int& status)

@@ -40,8 +40,9 @@ public:
     // --allow-repeat.
     bool reserve_single(const PagerTable& t, int& status);
     // The end of a write whose capcode is reserved: the record and the
-    // reservation's end, or, when the ledger went away, a wait for it.
-    // false (status set) when the record could not be made.
+    // reservation's end. false when the ledger had gone away: the command
+    // then waited for it and made the record late, or said what is not
+    // recorded (status set).
     bool finish_write(qint64 capcode, TransferRecord r, int& status);
     // The end of the single write reserved by reserve_single.
     bool finish_single(const PagerTable& t, bool ok, int& status);

@@ -100,6 +100,7 @@ QString LedgerSession::flush_once()
         }
         // A server that was restarted since the last statement answers
         // only on a new connection.
+        lost_ = true;
         if (reconnected || !ledger_.reconnect().isEmpty())
             break;
         reconnected = true;
@@ -129,6 +130,13 @@ QStringList LedgerSession::kept_text() const
                         r.sha256.isEmpty() ? QStringLiteral("-") : r.sha256);
     }
     return out;
+}
+
+bool LedgerSession::take_lost()
+{
+    const bool lost = lost_;
+    lost_ = false;
+    return lost;
 }
 
 QStringList LedgerSession::take_notes()

@@ -47,6 +47,9 @@ public:
     QStringList kept_text() const;
     // Notes the ledger left while recording (a reservation lost on the way).
     QStringList take_notes();
+    // Whether the ledger went away since the last call: a record failed,
+    // or was made only on a new connection (a server restarted meanwhile).
+    bool take_lost();
 
 private:
     struct Kept {
@@ -60,6 +63,7 @@ private:
     Holder holder_;
     QList<Kept> kept_;
     QStringList notes_;
+    bool lost_ = false;
 };
 
 } // namespace meridia
