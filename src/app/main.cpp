@@ -1,3 +1,4 @@
+#include "ledger_recorder.h"
 #include "link_controller.h"
 #include "main_window.h"
 #include "qt_messages.h"
@@ -70,7 +71,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption bit_delay(QStringLiteral("bit-delay"),
                                        QStringLiteral("Wait after each line change of the cable, in microseconds."),
                                        QStringLiteral("US"));
-    parser.addOptions({simulate, port, guard, password, parport, bit_delay});
+    const QCommandLineOption ledger(QStringLiteral("ledger"),
+                                    QStringLiteral("Record the transfers in a ledger: a SQLite file, or "
+                                                   "postgresql://[user[:password]@][host][:port]/dbname."),
+                                    QStringLiteral("L"));
+    parser.addOptions({simulate, port, guard, password, parport, bit_delay, ledger});
     parser.process(*app);
 
     meridia::AppOptions options;
@@ -81,13 +86,19 @@ int main(int argc, char* argv[])
     options.password_check = parser.isSet(password);
     options.parports = parser.values(parport);
     options.bit_delay_us = parser.value(bit_delay).toInt();
+    options.ledger = parser.value(ledger);
 
     meridia::QtMessages messages;
+    // Every message passes the tap: a ledger records a transfer's last one.
+    meridia::MessageTap tapped(messages);
     meridia::RealClock clock;
-    meridia::MainWindow window(options, messages, clock);
+    meridia::MainWindow window(options, tapped, clock);
     messages.set_parent(&window);
     auto* link = new meridia::LinkController(window, options.simulate);
     window.attach_link(link);
+    auto* recorder = new meridia::LedgerRecorder(window, tapped);
+    if (!options.ledger.isEmpty())
+        recorder->open(options.ledger);
     window.start();
     window.show();
     return app->exec();

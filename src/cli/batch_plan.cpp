@@ -7,16 +7,11 @@ namespace meridia::cli {
 
 QString order_misfit(const Order& order, const PagerTable& table)
 {
-    CapcodeRows rows;
-    rows.long_pair = read_CapLen(table).long_pair;
-    for (const OrderLine& line : order.lines) {
-        PagerTable t = table;
-        CapcodeRows r = rows;
-        QString problem;
-        if (!set_capcode_to(t, r, 0, line.capcode, &problem))
-            return QStringLiteral("%1:%2: %3").arg(order.path).arg(line.line).arg(problem);
-    }
-    return {};
+    const QList<qint64> capcodes = order.capcodes();
+    const auto misfit = first_capcode_misfit(table, std::vector<int64_t>(capcodes.begin(), capcodes.end()));
+    if (!misfit)
+        return {};
+    return QStringLiteral("%1:%2: %3").arg(order.path).arg(order.lines[qsizetype(misfit->index)].line).arg(misfit->problem);
 }
 
 BatchPlan::BatchPlan(const CommandRun& run, LedgerRun& ledger, const Order* order, const Journal* journal)

@@ -43,4 +43,19 @@ std::optional<FrameView> set_capcode_to(PagerTable& t, CapcodeRows& rows, int in
     return set_frame(t);
 }
 
+std::optional<CapcodeMisfit> first_capcode_misfit(const PagerTable& t, const std::vector<int64_t>& capcodes)
+{
+    CapcodeRows rows;
+    rows.long_pair = read_CapLen(t).long_pair;
+    rows.text = read_dftaddr(t, rows.long_pair);
+    for (size_t i = 0; i < capcodes.size(); ++i) {
+        PagerTable tried = t;
+        CapcodeRows r = rows;
+        QString problem;
+        if (!set_capcode_to(tried, r, 0, capcodes[i], &problem))
+            return CapcodeMisfit{i, problem};
+    }
+    return std::nullopt;
+}
+
 } // namespace meridia

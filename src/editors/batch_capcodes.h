@@ -26,4 +26,13 @@ PagerSummary pager_summary(const PagerTable& t);
 std::optional<FrameView> set_capcode_to(PagerTable& t, CapcodeRows& rows, int index, int64_t value,
                                         QString* problem = nullptr);
 
+// The first of `capcodes` (an order's, in its order) that cannot be put
+// into the first box of `t` by set_capcode_to: its index and why. nullopt
+// when every one fits.
+struct CapcodeMisfit {
+    size_t index;
+    QString problem;
+};
+std::optional<CapcodeMisfit> first_capcode_misfit(const PagerTable& t, const std::vector<int64_t>& capcodes);
+
 } // namespace meridia

@@ -13,7 +13,6 @@ QString sql_error(const QSqlError& e)
 
 QString exec(QSqlQuery& q, const QString& sql, const QVariantList& values)
 {
-    q.setForwardOnly(true);
     // PostgreSQL's driver prepares on the server, which takes no BEGIN or
     // DDL: statements without values run as they are.
     if (values.isEmpty())
