@@ -38,6 +38,28 @@ void taken_by(Reservation& r, const Row& row)
     r.written = row.state != reserved;
 }
 
+// A reservation whose program died with the pager on the board, or long
+// ago: the pager may or may not hold the capcode, but nobody is writing it.
+// Released (a repeat goes back to written) with a note saying so.
+QString release_stale(QSqlQuery& q, qint64 capcode, const Holder& holder, const QString& stale_before,
+                      std::optional<Row>& row, QString* note)
+{
+    if (!row || row->state == written || row->holder == holder.id || row->since >= stale_before)
+        return {};
+    *note = QStringLiteral("the reservation of capcode %1 by bench %2 since %3 is older than %4 and is released")
+                .arg(capcode)
+                .arg(row->bench, row->since, reservation_timeout_text);
+    if (row->state == rewriting) {
+        row->state = written;
+        return exec(q, QStringLiteral("UPDATE reservations SET state = ? WHERE capcode = ? AND holder = ?"),
+                    {written, capcode, row->holder});
+    }
+    const QString e =
+        exec(q, QStringLiteral("DELETE FROM reservations WHERE capcode = ? AND holder = ?"), {capcode, row->holder});
+    row.reset();
+    return e;
+}
+
 } // namespace
 
 QString Ledger::stale_before() const { return ledger_time(options_.now().addSecs(-options_.reservation_timeout_s)); }
@@ -60,24 +82,8 @@ Reservation Ledger::reserve(qint64 capcode, const Holder& holder, bool allow_rep
     if (!e.isEmpty())
         return failed(e);
 
-    if (row && row->state != written && row->holder != holder.id && row->since < stale_before()) {
-        // Its program died with the pager on the board, or long ago: the
-        // pager may or may not hold the capcode, but nobody is writing it.
-        r.released_note = QStringLiteral("the reservation of capcode %1 by bench %2 since %3 is older than %4 "
-                                         "and is released")
-                              .arg(capcode)
-                              .arg(row->bench, row->since, reservation_timeout_text);
-        if (row->state == rewriting) {
-            e = exec(q, QStringLiteral("UPDATE reservations SET state = ? WHERE capcode = ? AND holder = ?"),
-                     {written, capcode, row->holder});
-            row->state = written;
-        } else {
-            e = exec(q, QStringLiteral("DELETE FROM reservations WHERE capcode = ? AND holder = ?"), {capcode, row->holder});
-            row.reset();
-        }
-        if (!e.isEmpty())
-            return failed(e);
-    }
+    if ((e = release_stale(q, capcode, holder, stale_before(), row, &r.released_note)); !e.isEmpty())
+        return failed(e);
 
     const QString now = ledger_time(options_.now());
     if (!row) {
