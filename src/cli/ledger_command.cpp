@@ -115,7 +115,9 @@ int show_order(const CommandRun& run, Ledger& ledger)
 
 int run_ledger(const CommandRun& run)
 {
-    Ledger ledger;
+    LedgerOptions listing;
+    listing.create = false;
+    Ledger ledger(listing);
     if (const QString e = ledger.open(run.args.files[0]); !e.isEmpty()) {
         run.complain(e);
         return exit_usage;

@@ -82,6 +82,8 @@ QString Ledger::open(const QString& location)
         return fail(QStringLiteral("Qt's %1 driver is not installed (Debian package %2)").arg(driver.name, driver.package));
     if (!postgres() && QFileInfo(location_.file).isDir())
         return fail(QStringLiteral("it is a folder"));
+    if (!postgres() && !options_.create && !QFileInfo::exists(location_.file))
+        return fail(QStringLiteral("there is no such file"));
 
     connection_ = QStringLiteral("meridia-ledger-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString error = connect_database();
@@ -144,6 +146,8 @@ QString Ledger::identify_and_migrate()
             return QStringLiteral("%1 is not a ledger of Meridia Pro (%2); it was left as it is").arg(name(), error);
         return fail(error);
     }
+    if (tables.isEmpty() && !options_.create)
+        return fail(QStringLiteral("it holds no ledger yet"));
     if (!tables.isEmpty() && !tables.contains(QLatin1String("meridia_ledger")))
         return QStringLiteral("%1 is not a ledger of Meridia Pro (it holds other tables); it was left as it is").arg(name());
 

@@ -25,6 +25,9 @@ struct LedgerOptions {
     // The schema version a new or older ledger is brought to; only tests
     // make an older one.
     int schema_version = 0; // 0: this program's
+    // A ledger is made where there is none yet; a listing of a mistyped
+    // name must not leave an empty ledger behind.
+    bool create = true;
 };
 
 // Who holds a reservation: the bench as users name it, and the one run of

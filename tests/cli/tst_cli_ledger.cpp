@@ -134,6 +134,12 @@ void TestCliLedger::every_transfer_is_recorded()
     QVERIFY2(lines[1].contains(QString::fromUtf8(",\"Ward \"\"3\"\", östlich; 2\",write,Verify Success!,true,1234567,")),
              qPrintable(lines[1]));
     QCOMPARE(run({"ledger", ledger, "--capcode", "7654321"}).out, QString());
+
+    // A listing of a name with no ledger behind it makes none.
+    const Result none = run({"ledger", path("typo.sqlite")});
+    QCOMPARE(none.err, QString("meridia-cli: Cannot open the ledger %1: there is no such file\n").arg(path("typo.sqlite")));
+    QCOMPARE(none.status, 2);
+    QVERIFY(!QFile::exists(path("typo.sqlite")));
 }
 
 void TestCliLedger::a_written_capcode_is_written_again_only_when_asked()

@@ -120,6 +120,11 @@ private:
 void TestLedger::creates_then_finds_it_again()
 {
     const QString where = place_.fresh("created");
+    LedgerOptions existing;
+    existing.create = false;
+    Ledger lister(existing);
+    const QString none = lister.open(where);
+    QVERIFY2(none.endsWith(on_postgres ? ": it holds no ledger yet" : ": there is no such file"), qPrintable(none));
     Ledger a;
     QCOMPARE(a.open(where), QString());
     QCOMPARE(a.schema_version(), ledger_schema_version);
