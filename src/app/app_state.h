@@ -17,6 +17,7 @@ struct AppOptions {
     bool password_check = false; // --password-check
     QStringList parports;      // --parport DEVICE: the devices of 0x378, 0x278, 0x3BC in order (cable)
     int bit_delay_us = 0;      // --bit-delay US: the cable's bit delay; 0 keeps the link's default
+    QString ledger;            // --ledger L: the ledger the window records its transfers in
 };
 
 // Everything the window knows besides its controls: the table is the one

@@ -1,3 +1,4 @@
+#include "ledger_recorder.h"
 #include "link_controller.h"
 #include "main_window.h"
 #include "qt_messages.h"
@@ -91,7 +92,11 @@ int main(int argc, char* argv[])
                                        QStringLiteral("Wait after each line change of the cable (--link lpt), in "
                                                       "microseconds."),
                                        QStringLiteral("US"));
-    parser.addOptions({link, simulate, port, guard, password, parport, bit_delay});
+    const QCommandLineOption ledger(QStringLiteral("ledger"),
+                                    QStringLiteral("Record the transfers in a ledger: a SQLite file, or "
+                                                   "postgresql://[user[:password]@][host][:port]/dbname."),
+                                    QStringLiteral("L"));
+    parser.addOptions({link, simulate, port, guard, password, parport, bit_delay, ledger});
     parser.process(*app);
 
     meridia::AppOptions options;
@@ -120,21 +125,27 @@ int main(int argc, char* argv[])
     options.password_check = parser.isSet(password);
     options.parports = parser.values(parport);
     options.bit_delay_us = parser.value(bit_delay).toInt();
+    options.ledger = parser.value(ledger);
 
     meridia::QtMessages messages;
+    // Every message passes the tap: a ledger records a transfer's last one.
+    meridia::MessageTap tapped(messages);
     meridia::RealClock clock;
-    meridia::MainWindow window(options, messages, clock);
+    meridia::MainWindow window(options, tapped, clock);
     messages.set_parent(&window);
     auto* controller = new meridia::LinkController(window, options.simulate);
     // The window shows at once; the board is looked for behind it.
     controller->search_behind = true;
     window.attach_link(controller);
+    auto* recorder = new meridia::LedgerRecorder(window, tapped);
     // The frame on the screen first; the editors are built and filled from
     // the table as soon as it is there, before any input is taken.
     window.menuBar()->setEnabled(false);
     window.show();
-    QTimer::singleShot(0, &window, [&window] {
+    QTimer::singleShot(0, &window, [&window, recorder, &options] {
         window.start();
+        if (!options.ledger.isEmpty())
+            recorder->open(options.ledger);
         window.menuBar()->setEnabled(true);
     });
     return app->exec();

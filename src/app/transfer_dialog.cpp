@@ -1,5 +1,6 @@
 #include "transfer_dialog.h"
 #include "codes_page.h"
+#include "ledger_recorder.h"
 #include "main_window.h"
 
 #include "link/pager_transfers.h"
@@ -16,7 +17,7 @@
 namespace meridia {
 
 TransferDialog::TransferDialog(MainWindow& window, PagerTransfers& transfers)
-    : QDialog(&window), window_(window), transfers_(transfers)
+    : QDialog(&window), window_(window), transfers_(recorded_transfers(window, transfers, this))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Pager Program"));
@@ -146,7 +147,7 @@ void TransferDialog::batch_write()
     });
     finish_transfer();
     if (!transfers_.transfer_failed && window_.state().batch_mode)
-        window_.codes().increase_capcode(0);
+        next_batch_capcode(window_);
 
     write_->setEnabled(true);
     exit_->setEnabled(true);

@@ -20,11 +20,15 @@ const QSet<QString> link_options = {
     QStringLiteral("--simulate"), QStringLiteral("--parport"),     QStringLiteral("--bit-delay"),
 };
 
+// Every transfer may keep its record in a ledger.
+const QSet<QString> ledger_options = {QStringLiteral("--ledger"), QStringLiteral("--bench")};
+
 const QHash<QString, CommandInfo>& commands()
 {
     static const QHash<QString, CommandInfo> all = [] {
         const QString write_only[] = {QStringLiteral("--batch"), QStringLiteral("--count"), QStringLiteral("--save"),
-                                      QStringLiteral("--journal"), QStringLiteral("--allow-repeat")};
+                                      QStringLiteral("--journal"), QStringLiteral("--allow-repeat"),
+                                      QStringLiteral("--order")};
         QHash<QString, CommandInfo> c;
         c[QStringLiteral("new")] = {1, {}};
         c[QStringLiteral("show")] = {1, {QStringLiteral("--json")}};
@@ -40,15 +44,19 @@ const QHash<QString, CommandInfo>& commands()
             c[QStringLiteral("write")].options << o;
         c[QStringLiteral("verify")] = {1, link_options};
         c[QStringLiteral("firmware")] = {0, link_options};
+        for (const char* transfer : {"read", "write", "verify", "firmware"})
+            c[QLatin1String(transfer)].options.unite(ledger_options);
+        c[QStringLiteral("ledger")] = {1, {QStringLiteral("--capcode"), QStringLiteral("--json"), QStringLiteral("--csv"),
+                                           QStringLiteral("--order")}};
         return c;
     }();
     return all;
 }
 
-const QSet<QString> value_options = {QStringLiteral("--port"),     QStringLiteral("--password"),
-                                     QStringLiteral("--trace"),    QStringLiteral("--count"),
-                                     QStringLiteral("--journal"),  QStringLiteral("--link"),
-                                     QStringLiteral("--parport"),  QStringLiteral("--bit-delay")};
+const QSet<QString> value_options = {
+    QStringLiteral("--port"),    QStringLiteral("--password"), QStringLiteral("--trace"),  QStringLiteral("--count"),
+    QStringLiteral("--journal"), QStringLiteral("--link"),     QStringLiteral("--parport"), QStringLiteral("--bit-delay"),
+    QStringLiteral("--order"),   QStringLiteral("--ledger"),   QStringLiteral("--bench"),  QStringLiteral("--capcode")};
 
 // Options that belong to one link only.
 QString link_mismatch(const CliArgs& a, const QStringList& given)
@@ -72,11 +80,23 @@ QString files_wanted(const QString& command, int n)
         {QStringLiteral("export"), QStringLiteral("TABLE.tbl OUT.json")},
         {QStringLiteral("import"), QStringLiteral("IN.json OUT.tbl")}, {QStringLiteral("diff"), QStringLiteral("A.tbl B.tbl")},
         {QStringLiteral("read"), QStringLiteral("OUT.tbl")},    {QStringLiteral("write"), QStringLiteral("TABLE.tbl")},
-        {QStringLiteral("verify"), QStringLiteral("TABLE.tbl")},
+        {QStringLiteral("verify"), QStringLiteral("TABLE.tbl")},  {QStringLiteral("ledger"), QStringLiteral("LEDGER")},
     };
     if (n == 0)
         return QStringLiteral("\"%1\" takes no file").arg(command);
     return QStringLiteral("\"%1\" takes %2").arg(command, names.value(command));
+}
+
+// The ledger's options that only make sense together.
+QString ledger_usage(const CliArgs& a)
+{
+    if (!a.bench.isEmpty() && a.ledger.isEmpty())
+        return QStringLiteral("--bench goes with --ledger");
+    if (!a.order.isEmpty() && a.command == QLatin1String("write") && !a.batch)
+        return QStringLiteral("--order goes with --batch");
+    if (a.json && a.csv)
+        return QStringLiteral("--json and --csv are two ways to list: give one");
+    return {};
 }
 
 } // namespace
@@ -135,9 +155,24 @@ ParsedArgs parse_args(const QStringList& arguments)
             {QStringLiteral("--save"), &CliArgs::save},
             {QStringLiteral("--allow-repeat"), &CliArgs::allow_repeat},
             {QStringLiteral("--simulate"), &CliArgs::simulate},
+            {QStringLiteral("--csv"), &CliArgs::csv},
+        };
+        const QHash<QString, QString CliArgs::*> texts = {
+            {QStringLiteral("--order"), &CliArgs::order},
+            {QStringLiteral("--ledger"), &CliArgs::ledger},
+            {QStringLiteral("--bench"), &CliArgs::bench},
         };
         if (const auto flag = flags.constFind(arg); flag != flags.constEnd()) {
             a.*(flag.value()) = true;
+        } else if (const auto text = texts.constFind(arg); text != texts.constEnd()) {
+            if (value.isEmpty())
+                return {std::nullopt, QStringLiteral("%1 needs a value").arg(arg)};
+            a.*(text.value()) = value;
+        } else if (arg == QLatin1String("--capcode")) {
+            bool ok = false;
+            a.capcode = value.toLongLong(&ok);
+            if (!ok || *a.capcode < 1)
+                return {std::nullopt, QStringLiteral("--capcode needs a capcode, not \"%1\"").arg(value)};
         } else if (arg == QLatin1String("--port")) {
             a.port = value;
         } else if (arg == QLatin1String("--link")) {
@@ -190,8 +225,10 @@ ParsedArgs parse_args(const QStringList& arguments)
     if (a.password_check && !a.pager_guard)
         return {std::nullopt, QStringLiteral("--password-check needs --pager-guard (the password is checked on a "
                                              "guarded transfer)")};
-    if (a.allow_repeat && a.journal.isEmpty())
-        return {std::nullopt, QStringLiteral("--allow-repeat goes with --journal")};
+    if (a.allow_repeat && a.journal.isEmpty() && a.ledger.isEmpty())
+        return {std::nullopt, QStringLiteral("--allow-repeat goes with --journal or --ledger")};
+    if (const QString why = ledger_usage(a); !why.isEmpty())
+        return {std::nullopt, why};
     return {a, {}};
 }
 
@@ -215,9 +252,18 @@ QString usage_text()
         "        [--batch [--count N]]  one pager after another, the first capcode increased after each\n"
         "        [--save]               keep the table as written (and, in a batch, the next capcode) in TABLE.tbl\n"
         "        [--journal FILE]       a CSV line per pager: time, first capcode, result, SHA-256 of the table\n"
-        "        [--allow-repeat]       write a capcode the journal already has as written\n"
+        "        [--allow-repeat]       write a capcode the journal or the ledger already has as written\n"
+        "        [--batch --order FILE] program the order's capcodes, each once (one a line, \"capcode,label\")\n"
         "  verify TABLE.tbl             compare the pager with the table\n"
         "  firmware                     the pager's firmware version\n"
+        "  read, write, verify, firmware [--ledger L [--bench NAME]]\n"
+        "                               record the transfer in the ledger L: a SQLite file, or\n"
+        "                               postgresql://[user[:password]@][host][:port]/dbname[?host=/socket/dir];\n"
+        "                               a batch reserves each first capcode there, so no two benches write one\n"
+        "\n"
+        "Ledger:\n"
+        "  ledger L [--capcode N] [--json | --csv]   the records, oldest first; with N, those that name it\n"
+        "  ledger L --order FILE [--json | --csv]    each capcode of the order: done, failed or open\n"
         "\n"
         "Options:\n"
         "  --link usb|lpt               the programmer board (usb) or the parallel-port cable (lpt); default %1\n"

@@ -30,6 +30,13 @@ struct CliArgs {
     bool save = false;
     QString journal;
     bool allow_repeat = false;
+    QString order;       // write --batch --order FILE; ledger --order FILE
+    // The ledger of the transfers (--ledger L), and the bench its records name
+    QString ledger;
+    QString bench;
+    // ledger L: its listing
+    std::optional<qint64> capcode;
+    bool csv = false;
 
     bool help = false;
     bool version = false;

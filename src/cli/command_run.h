@@ -35,5 +35,6 @@ int run_read(const CommandRun& run);
 int run_write(const CommandRun& run);
 int run_verify(const CommandRun& run);
 int run_firmware(const CommandRun& run);
+int run_ledger(const CommandRun& run);
 
 } // namespace meridia::cli

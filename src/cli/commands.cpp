@@ -196,6 +196,8 @@ int run_cli(const QStringList& arguments, Console& console)
         status = run_verify(run);
     else if (c == QLatin1String("firmware"))
         status = run_firmware(run);
+    else if (c == QLatin1String("ledger"))
+        status = run_ledger(run);
     console.end_progress_line();
     return status;
 }

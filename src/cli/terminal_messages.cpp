@@ -34,12 +34,14 @@ void TerminalMessages::show(const QString& text)
 void TerminalMessages::info(const QString& text, Icon icon)
 {
     Q_UNUSED(icon);
+    last_shown_ = text;
     show(text);
 }
 
 bool TerminalMessages::ask_yes_no(const QString& text, Icon icon)
 {
     Q_UNUSED(icon);
+    last_shown_ = text;
     show(text);
     if (answers_.yes) {
         console_.err(QStringLiteral("[y/N] y (--yes)\n"));

@@ -33,12 +33,18 @@ public:
 
     void set_trace(TraceLog* trace) { trace_ = trace; }
 
+    // The last message or question shown, as written: what a ledger
+    // records as a transfer's result.
+    const QString& last_shown() const { return last_shown_; }
+    void forget_shown() { last_shown_.clear(); }
+
 private:
     void show(const QString& text);
 
     Console& console_;
     Answers answers_;
     TraceLog* trace_;
+    QString last_shown_;
 };
 
 // The transfer dialog's progress bar as one line of standard error,

@@ -1,10 +1,12 @@
 // The commands that talk to the programmer board: the same transfers, in
 // the same order and with the same messages as the window's transfer
 // dialog, and the batch that programs one pager after another.
+#include "batch_plan.h"
 #include "cli_link.h"
 #include "command_run.h"
 #include "interrupt.h"
 #include "journal.h"
+#include "ledger_run.h"
 #include "table_diff.h"
 #include "trace.h"
 
@@ -130,7 +132,8 @@ int interrupted(const CommandRun& run, LinkRun& link, const QString& left)
     return exit_interrupted;
 }
 
-int run_batch(const CommandRun& run, LinkRun& link, PagerTransfers& transfers, PagerTable& table, Journal* journal)
+int run_batch(const CommandRun& run, LinkRun& link, PagerTransfers& transfers, PagerTable& table, Journal* journal,
+              BatchPlan* plan)
 {
     QString left;
     CapcodeRows rows;
@@ -140,38 +143,40 @@ int run_batch(const CommandRun& run, LinkRun& link, PagerTransfers& transfers, P
     int failed = 0;
     int status = exit_ok;
     while (true) {
+        if (plan && !plan->next_pager(table, rows, status))
+            break;
         const QString shown = rows.text[0];
         const auto capcode = decode_capcodes(table)[0];
         if (journal_refuses(run, journal, capcode)) {
+            if (plan)
+                plan->give_back();
             status = exit_failed;
             break;
         }
         run.console.err(QStringLiteral(" 1st capcode : ") + shown + QLatin1Char('\n'));
         const PagerResult result = write_pager(run, transfers, table, journal, capcode, status, left);
         const bool ok = result == PagerResult::Ok;
+        // A ledger that cannot take the record stops the batch after this
+        // pager; an interrupted pager is recorded as failed and its
+        // reservation released.
+        const bool recorded = !plan || plan->pager_done(table, ok, status);
         run.console.out(shown + (ok                                 ? QStringLiteral(" written\n")
                                  : result == PagerResult::Failed ? QStringLiteral(" failed\n")
                                                                  : QStringLiteral(" interrupted\n")));
-        if (status != exit_ok)
+        ok ? ++written : ++failed;
+        if (status != exit_ok || !recorded || result == PagerResult::Interrupted)
             break;
-        if (result == PagerResult::Interrupted) {
-            ++failed;
-            break;
-        }
-        if (!ok) {
-            ++failed;
-        } else {
-            ++written;
+        if (ok) {
             // The next pager gets the next capcode; at the limit the batch
             // cannot go on without giving two pagers one address.
-            if (!set_capcode(table, rows, 0, run.messages)) {
+            if ((!plan || plan->increases()) && !set_capcode(table, rows, 0, run.messages)) {
                 status = exit_failed;
                 break;
             }
             if (run.args.save && (status = save_table(run, run.args.files[0], table)) != exit_ok)
                 break;
         }
-        if (run.args.count && written >= *run.args.count)
+        if ((run.args.count && written >= *run.args.count) || (plan && plan->finished()))
             break;
         run.console.err(QStringLiteral("Next pager: put it on the board and press Enter (q and Enter to stop): "));
         const auto answer = run.console.read_line();
@@ -245,6 +250,10 @@ int run_read(const CommandRun& run)
     const QString out = run.args.files[0];
     if (!may_write(run, out))
         return exit_failed;
+    int status = exit_ok;
+    LedgerRun ledger(run);
+    if (!ledger.open(status))
+        return status;
     LinkRun link(run.messages);
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
@@ -254,11 +263,14 @@ int run_read(const CommandRun& run)
     transfers->set_progress(&progress);
     const Outcome read = transfers->tbl_readall(0, PagerTable::last_index);
     run.console.end_progress_line();
+    const bool ok = !transfers->transfer_failed;
+    ledger.record(LedgerOperation::Read, ok ? &table : nullptr, ok, status);
     if (read.kind == Outcome::Kind::Interrupted)
         return interrupted(run, link, nothing_changed);
-    if (transfers->transfer_failed)
+    if (!ok)
         return exit_failed;
-    return save_table(run, out, table);
+    const int saved = save_table(run, out, table);
+    return saved != exit_ok ? saved : status;
 }
 
 int run_write(const CommandRun& run)
@@ -275,6 +287,18 @@ int run_write(const CommandRun& run)
             return exit_usage;
         }
     }
+    std::optional<Order> order;
+    if (!run.args.order.isEmpty()) {
+        OrderParse parsed = load_order(run.args.order);
+        if (!parsed.order || !(parsed.error = order_misfit(*parsed.order, *table)).isEmpty()) {
+            run.complain(parsed.error);
+            return exit_usage;
+        }
+        order = std::move(parsed.order);
+    }
+    LedgerRun ledger(run);
+    if (!ledger.open(status))
+        return status;
     LinkRun link(run.messages);
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
@@ -282,14 +306,19 @@ int run_write(const CommandRun& run)
     TerminalProgress progress(run.console);
     transfers->set_progress(&progress);
 
-    if (run.args.batch)
-        return run_batch(run, link, *transfers, *table, journal.get());
+    if (run.args.batch) {
+        std::optional<BatchPlan> plan;
+        if (ledger.active() || order)
+            plan.emplace(run, ledger, order ? &*order : nullptr, journal.get());
+        return run_batch(run, link, *transfers, *table, journal.get(), plan ? &*plan : nullptr);
+    }
 
     const auto capcode = decode_capcodes(*table)[0];
-    if (journal_refuses(run, journal.get(), capcode))
-        return exit_failed;
+    if (journal_refuses(run, journal.get(), capcode) || !ledger.reserve_single(*table, status))
+        return status != exit_ok ? status : exit_failed;
     QString left;
     const PagerResult result = write_pager(run, *transfers, *table, journal.get(), capcode, status, left);
+    ledger.finish_single(*table, result == PagerResult::Ok, status);
     if (result == PagerResult::Interrupted)
         return interrupted(run, link, left);
     if (result != PagerResult::Ok)
@@ -306,6 +335,9 @@ int run_verify(const CommandRun& run)
     if (!table)
         return status;
     PagerTable compared = *table;
+    LedgerRun ledger(run);
+    if (!ledger.open(status))
+        return status;
     LinkRun link(run.messages);
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
@@ -316,24 +348,32 @@ int run_verify(const CommandRun& run)
     // verify of the same file agree.
     const Outcome verified = transfers->verify_as_written(0, PagerTable::last_index);
     run.console.end_progress_line();
+    const bool ok = !transfers->transfer_failed;
+    ledger.record(LedgerOperation::Verify, &compared, ok, status);
     if (verified.kind == Outcome::Kind::Interrupted)
         return interrupted(run, link, nothing_changed);
     if (verified.message == QLatin1String("Verify Error!"))
         show_differences(run, compared, *transfers);
-    return transfers->transfer_failed ? exit_failed : exit_ok;
+    return ok ? status : exit_failed;
 }
 
 int run_firmware(const CommandRun& run)
 {
+    int status = exit_ok;
+    LedgerRun ledger(run);
+    if (!ledger.open(status))
+        return status;
     LinkRun link(run.messages);
     if (const int s = open_link(run, link); s != exit_ok)
         return s;
     PagerTable table = build_factory_table();
     const auto transfers = link.session->make_transfers(table);
     const Outcome firmware = transfers->check_firmware();
+    const bool ok = !transfers->transfer_failed;
+    ledger.record(LedgerOperation::Firmware, nullptr, ok, status);
     if (firmware.kind == Outcome::Kind::Interrupted)
         return interrupted(run, link, nothing_changed);
-    return transfers->transfer_failed ? exit_failed : exit_ok;
+    return ok ? status : exit_failed;
 }
 
 } // namespace meridia::cli
