@@ -1,0 +1,3 @@
+#pragma once
+#include "table/table.h"
+#include "../../stray.h"
