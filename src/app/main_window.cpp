@@ -139,7 +139,12 @@ void MainWindow::build_frame()
 
     lbl_msg_ = new QLabel(central_);
     lbl_msg_->setObjectName(QStringLiteral("lblMsg"));
-    lbl_msg_->setGeometry(10, 664, 700, 26);
+    lbl_msg_->setGeometry(10, 664, 330, 26);
+    // The board watch rewrites its line every second; the word on the last
+    // backup keeps a place of its own beside it.
+    lbl_backup_ = new QLabel(central_);
+    lbl_backup_->setObjectName(QStringLiteral("lblBackup"));
+    lbl_backup_->setGeometry(350, 664, 530, 26);
 
     codes_ = new CodesPage(*this);
     status_ = new StatusPage(*this);
@@ -163,6 +168,8 @@ void MainWindow::build_pages()
 
 void MainWindow::build_menus()
 {
+    // A command from the menu acts on what the user sees: the box being
+    // typed in is left first, as a click elsewhere would leave it.
     auto add = [this](QMenu* menu, const char* name, const QString& text, const QKeySequence& key,
                       void (MainWindow::*slot)()) {
         QAction* a = menu->addAction(text);
@@ -170,7 +177,10 @@ void MainWindow::build_menus()
         if (!key.isEmpty())
             a->setShortcut(key);
         if (slot)
-            connect(a, &QAction::triggered, this, slot);
+            connect(a, &QAction::triggered, this, [this, slot] {
+                if (leave_field_for_command())
+                    (this->*slot)();
+            });
         return a;
     };
 
@@ -181,7 +191,13 @@ void MainWindow::build_menus()
     add(file, "mnuSA", QStringLiteral("Save As..."), QKeySequence(Qt::CTRL | Qt::Key_A), &MainWindow::save_table_as);
     file->addSeparator()->setObjectName(QStringLiteral("mnudash"));
     add(file, "mnuExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr);
-    connect(findChild<QAction*>(QStringLiteral("mnuExit")), &QAction::triggered, this, &QWidget::close);
+    // An entry refused on the way out does not keep the program open.
+    connect(findChild<QAction*>(QStringLiteral("mnuExit")), &QAction::triggered, this, [this] {
+        leave_field_for_command();
+        close();
+    });
+
+    build_edit_menu();
 
     QMenu* pager = menuBar()->addMenu(QStringLiteral("Pager"));
     pager->setObjectName(QStringLiteral("mnuPager"));
@@ -191,6 +207,7 @@ void MainWindow::build_menus()
     connect(read, &QAction::triggered, this, [this] { transfer_command(0); });
     connect(write, &QAction::triggered, this, [this] { transfer_command(1); });
     connect(verify, &QAction::triggered, this, [this] { transfer_command(2); });
+    add_backup_item(pager);
     // No programmer board is known yet: the board watch enables this menu.
     pager->setEnabled(false);
 
@@ -203,6 +220,10 @@ void MainWindow::build_menus()
         if (link_)
             link_->check_firmware();
     });
+
+    for (QAction* a : findChildren<QAction*>())
+        if (!a->shortcuts().isEmpty())
+            menu_keys_.push_back(a);
 }
 
 void MainWindow::start()
@@ -247,6 +268,9 @@ void MainWindow::start()
         open_table();
         state_.use_current_file = false;
     }
+    // The table the program starts with is where the history begins.
+    history_.clear();
+    update_edit_actions();
 }
 
 void MainWindow::load_factory_table()
@@ -367,14 +391,22 @@ void MainWindow::show_about()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edit->window() == this)
+            if (menu_key_in_text_box(edit, static_cast<QKeyEvent*>(event)))
+                return true;
+
     if (auto it = text_boxes_.constFind(watched); it != text_boxes_.constEnd()) {
         const TextBox& box = it.value();
         switch (event->type()) {
         case QEvent::FocusIn: {
             // Focus coming back from a message box is not entering the field.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (box.got_focus && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                QTimer::singleShot(0, this, box.got_focus); // after the click has placed the cursor
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                text_box_entered(static_cast<QLineEdit*>(watched));
+                if (box.got_focus)
+                    QTimer::singleShot(0, this, box.got_focus); // after the click has placed the cursor
+            }
             break;
         }
         case QEvent::FocusOut: {
@@ -382,7 +414,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (box.lost_focus && !validating_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
                 validating_ = true;
-                box.lost_focus();
+                typing_in_ = nullptr;
+                {
+                    EditStep step(*this, static_cast<QWidget*>(watched));
+                    box.lost_focus();
+                }
                 validating_ = false;
             }
             break;
@@ -398,8 +434,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         case QEvent::KeyRelease:
-            if (box.key_up)
-                box.key_up();
+            if (box.key_up) {
+                // A box that stores as it is typed in: one step for its typing.
+                typing_now_ = watched;
+                {
+                    EditStep step(*this, static_cast<QWidget*>(watched));
+                    box.key_up();
+                }
+                typing_now_ = nullptr;
+            }
             break;
         default:
             break;
@@ -479,6 +522,7 @@ void MainWindow::load_file(const QString& path)
     }
     // Only an accepted file becomes the current one, so "Save" can never
     // overwrite a file that was refused.
+    EditStep step(*this, QStringLiteral("Open"));
     state_.table_file = path;
     state_.table = *loaded.table;
     reload_new_table();
