@@ -487,6 +487,7 @@ void MainWindow::watch_text_box(QLineEdit* box, TextBox handlers)
 
 void MainWindow::return_focus(QWidget* w)
 {
+    refocused_ = true;
     // After the message box has closed and the focus has settled.
     QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
 }

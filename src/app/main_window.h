@@ -196,6 +196,7 @@ private:
     FileDialogs dialogs_;
     bool ctl_loading_ = false;
     bool validating_ = false;
+    bool refocused_ = false; // a box refused its entry and takes the focus back
 
     std::vector<Bound> bound_;
     QHash<QObject*, TextBox> text_boxes_;

@@ -200,13 +200,14 @@ bool MainWindow::leave_field_for_command()
     auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!box || box->window() != this)
         return true;
-    // Leaving checks the entry again; a refusal says so once more.
+    // Leaving checks the entry again; a refusal says so once more and
+    // puts the focus back.
     state_.field_error = false;
+    refocused_ = false;
     leave_to_background();
-    if (!state_.field_error)
-        return true;
+    const bool refused = state_.field_error || refocused_;
     state_.field_error = false;
-    return false;
+    return !refused;
 }
 
 // A text box takes Ctrl+A, Ctrl+E, Ctrl+Z and Ctrl+Y as its own editing
