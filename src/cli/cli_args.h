@@ -30,6 +30,7 @@ struct CliArgs {
     bool save = false;
     QString journal;
     bool allow_repeat = false;
+    QString backup; // write --backup DIR: each pager kept there before it is written
 
     bool help = false;
     bool version = false;
