@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,11 +268,14 @@ QString MainWindow::backup_folder() const
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("backups"));
 }
 
+// The file's name first: where the line runs out, it is the folder's end
+// that is cut off, and the whole path is in the tip.
 void MainWindow::show_backup(const QString& path)
 {
-    const QString text = QStringLiteral("Pager backed up to %1").arg(QDir::toNativeSeparators(path));
-    lbl_backup_->setText(text);
-    lbl_backup_->setToolTip(text);
+    const QFileInfo file(path);
+    lbl_backup_->setText(QStringLiteral("Pager backed up as %1 in %2")
+                             .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())));
+    lbl_backup_->setToolTip(QDir::toNativeSeparators(path));
 }
 
 } // namespace meridia

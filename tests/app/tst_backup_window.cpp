@@ -153,7 +153,9 @@ void TestBackupWindow::backup_is_the_pager_before_the_write()
     QCOMPARE(file_bytes(path), bytes_of(own));
     QVERIFY(f.pager() == f.table());
     QCOMPARE(decode_capcodes(f.table())[0], decode_capcodes(ours)[0]); // the table stayed ours
-    QVERIFY(f.window->control<QLabel>("lblBackup")->text().contains(QDir::toNativeSeparators(path)));
+    auto* said = f.window->control<QLabel>("lblBackup");
+    QCOMPARE(said->text(), "Pager backed up as " + files[0] + " in " + QDir::toNativeSeparators(f.backups()));
+    QCOMPARE(said->toolTip(), QDir::toNativeSeparators(path));
     QVERIFY(!f.action("mnuUndo")->isEnabled()); // a write is no step of the user's
 }
 
