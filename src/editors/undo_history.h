@@ -3,17 +3,26 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace meridia {
 
 // The steps a user can take back and forth. Each step keeps its name (what
 // the user did it with: "Cap #01", "Open") and the whole table as it stands
-// on the other side of the step. Whole tables, not the bytes that changed:
-// going back puts every byte back at once, so no rule that followed a change
-// can stay half undone. A table is 4 KiB; at most `limit` of them are kept
-// (undo and redo together), the oldest step going first.
+// on the other side of the step. Whole tables, not the bytes the action
+// changed: going back puts every byte back at once, so no rule that followed
+// a change can stay half undone, and whatever changed between steps goes
+// back with them.
+//
+// At most `limit` steps are kept (undo and redo together), the oldest going
+// first. Each list keeps its newest table whole and every other one as the
+// bytes that differ from the table after it, whole again only when that
+// would take more room: a click costs a few bytes, no step more than a table.
 class UndoHistory {
 public:
     static constexpr std::size_t default_limit = 200;
@@ -52,14 +61,27 @@ public:
     std::size_t undo_count() const { return undo_.size(); }
     std::size_t redo_count() const { return redo_.size(); }
     std::size_t limit() const { return limit_; }
+    // What the kept tables take, in bytes: for a test of the bound.
+    std::size_t table_bytes() const;
 
 private:
-    static std::optional<Step> move_step(std::deque<Step>& from, std::deque<Step>& to, const PagerTable& now,
-                                         const QString& file_now);
+    struct Entry {
+        QString name;
+        QString file;
+        std::unique_ptr<PagerTable> whole;
+        // Address and value of each byte where this table differs from the
+        // table of the entry after it (when not whole).
+        std::vector<std::pair<uint16_t, uint8_t>> changes;
+    };
+    using List = std::deque<Entry>;
+
+    static void push(List& list, QString name, const PagerTable& table, QString file);
+    static Step pop(List& list);
+    static std::optional<Step> move_step(List& from, List& to, const PagerTable& now, const QString& file_now);
 
     std::size_t limit_;
-    std::deque<Step> undo_;
-    std::deque<Step> redo_;
+    List undo_;
+    List redo_;
 };
 
 } // namespace meridia

@@ -8,17 +8,21 @@ using namespace meridia;
 
 namespace {
 
-// Table number n: every byte n, so that any mix-up shows.
+// Table number n: below 100 its first 16 bytes are n (a step of a few
+// bytes); from 100 on every byte is n (a step that changes everything).
 PagerTable table(int n)
 {
     PagerTable t;
-    t.fill(uint8_t(n));
+    t.fill(0);
+    for (int a = 0; a < (n < 100 ? 16 : PagerTable::size); ++a)
+        t.set(a, uint8_t(n));
     return t;
 }
 
 // Replays a script on a history that starts at table 0. "sN": a step to
 // table N (named N); "u"/"r": undo/redo; "oN": an "Open" of file N, to
-// table N. Returns the table number and the file afterwards.
+// table N. Returns the table number and the file afterwards; a table that
+// comes back other than it went in fails the test.
 std::pair<int, QString> play(UndoHistory& h, const QStringList& script)
 {
     int now = 0;
@@ -37,6 +41,8 @@ std::pair<int, QString> play(UndoHistory& h, const QStringList& script)
         if (!step)
             continue;
         now = step->table.at(0);
+        if (!(step->table == table(now)))
+            qFatal("table %d came back changed", now);
         if (!step->file.isEmpty())
             file = step->file;
     }
@@ -51,6 +57,7 @@ private slots:
     void scripts_data();
     void scripts();
     void bounded();
+    void small_steps_take_little_room();
 };
 
 void TestUndoHistory::scripts_data()
@@ -71,6 +78,8 @@ void TestUndoHistory::scripts_data()
                                                    << "1" << "2";
     QTest::newRow("open redone: its file again") << QStringList{"o2", "s3", "u", "u", "r", "r"} << 3 << "file2"
                                                  << "3" << "";
+    QTest::newRow("big and small steps mixed") << QStringList{"s1", "s200", "s2", "s201", "u", "u", "u", "r", "r"}
+                                               << 2 << "default" << "2" << "201";
     QTest::newRow("steps after an open keep its file") << QStringList{"o2", "s3", "s4", "u"} << 3 << "file2" << "3"
                                                        << "4";
 }
@@ -107,6 +116,26 @@ void TestUndoHistory::bounded()
     QCOMPARE(file, QString("default"));
     QCOMPARE(h.undo_count() + h.redo_count(), std::size_t(100));
     QVERIFY(UndoHistory().limit() >= 100);
+}
+
+// Steps of a few bytes cost a few bytes each: one table is kept whole per
+// list. A step that changes everything costs no more than a table.
+void TestUndoHistory::small_steps_take_little_room()
+{
+    UndoHistory h;
+    QStringList script;
+    for (int n = 1; n <= 99; ++n)
+        script << QStringLiteral("s%1").arg(n);
+    play(h, script + QStringList(50, QStringLiteral("u")));
+    QCOMPARE(h.undo_count() + h.redo_count(), std::size_t(99));
+    QVERIFY2(h.table_bytes() <= 2 * sizeof(PagerTable) + 99 * 16 * 4, qPrintable(QString::number(h.table_bytes())));
+
+    UndoHistory big;
+    QStringList whole;
+    for (int n = 100; n < 150; ++n)
+        whole << QStringLiteral("s%1").arg(n);
+    play(big, whole);
+    QVERIFY(big.table_bytes() <= 50 * sizeof(PagerTable));
 }
 
 QTEST_MAIN(TestUndoHistory)
