@@ -14,8 +14,11 @@ class MainWindow;
 class EditStep {
 public:
     EditStep(MainWindow& window, const QString& name);
-    // Named as the user knows the control (MainWindow::caption_of).
-    EditStep(MainWindow& window, const QWidget* control);
+    // Named as the user knows the control (MainWindow::caption_of). With
+    // `goes_on`, changes one after another from this control (a box that
+    // stores as it is typed in, a slider dragged) make one step, until the
+    // user turns to something else.
+    EditStep(MainWindow& window, const QWidget* control, bool goes_on = false);
     ~EditStep();
     EditStep(const EditStep&) = delete;
     EditStep& operator=(const EditStep&) = delete;

@@ -414,7 +414,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (box.lost_focus && !validating_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
                 validating_ = true;
-                typing_in_ = nullptr;
+                going_on_ = nullptr;
                 {
                     EditStep step(*this, static_cast<QWidget*>(watched));
                     box.lost_focus();
@@ -436,18 +436,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         case QEvent::KeyRelease:
             if (box.key_up) {
                 // A box that stores as it is typed in: one step for its typing.
-                typing_now_ = watched;
-                {
-                    EditStep step(*this, static_cast<QWidget*>(watched));
-                    box.key_up();
-                }
-                typing_now_ = nullptr;
+                EditStep step(*this, static_cast<QWidget*>(watched), true);
+                box.key_up();
             }
             break;
         default:
             break;
         }
     }
+
+    // A click starts a new action: what a control gathered so far is one step.
+    if (event->type() == QEvent::MouseButtonPress)
+        going_on_ = nullptr;
 
     if (event->type() == QEvent::KeyPress && isActiveWindow()) {
         auto* w = qobject_cast<QWidget*>(watched);

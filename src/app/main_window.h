@@ -181,7 +181,7 @@ private:
     void rebuild_prompt_control_list();
 
     friend class EditStep;
-    void begin_edit(const QString& name);
+    void begin_edit(const QString& name, const QObject* goes_on = nullptr);
     void end_edit();
     void restore(const UndoHistory::Step& step);
     void update_edit_actions();
@@ -213,11 +213,11 @@ private:
     PagerTable edit_before_;   // the table when the outermost EditStep opened
     QString edit_file_before_;
     QString edit_name_;        // what the outermost EditStep is called
-    QObject* typing_in_ = nullptr; // the box whose typing the last step stores as it goes
+    const QObject* going_on_ = nullptr; // the control whose changes the last step gathers as they come
     QAction* undo_action_ = nullptr;
     QAction* redo_action_ = nullptr;
     std::vector<QAction*> menu_keys_; // menu items with a shortcut
-    QObject* typing_now_ = nullptr;   // the box whose key-up is being stored
+    const QObject* edit_source_ = nullptr; // the same, for the step now open
     QLabel* lbl_backup_ = nullptr;
 
     QWidget* central_ = nullptr;

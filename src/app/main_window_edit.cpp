@@ -68,14 +68,18 @@ QString label_name(const QString& control)
 
 EditStep::EditStep(MainWindow& window, const QString& name) : window_(window) { window_.begin_edit(name); }
 
-EditStep::EditStep(MainWindow& window, const QWidget* control) : EditStep(window, window.caption_of(control)) {}
+EditStep::EditStep(MainWindow& window, const QWidget* control, bool goes_on) : window_(window)
+{
+    window_.begin_edit(window.caption_of(control), goes_on ? control : nullptr);
+}
 
 EditStep::~EditStep() { window_.end_edit(); }
 
-void MainWindow::begin_edit(const QString& name)
+void MainWindow::begin_edit(const QString& name, const QObject* goes_on)
 {
     if (edit_depth_++ == 0) {
         edit_name_ = name;
+        edit_source_ = goes_on;
         edit_before_ = state_.table;
         edit_file_before_ = state_.table_file;
     }
@@ -88,12 +92,11 @@ void MainWindow::end_edit()
     const bool file_changed = state_.table_file != edit_file_before_;
     if (state_.table == edit_before_ && !file_changed)
         return;
-    // A box that stores as it is typed in makes one step of its typing.
-    if (typing_now_ && typing_now_ == typing_in_ && history_.undo_name() == edit_name_)
+    if (edit_source_ && edit_source_ == going_on_ && history_.undo_name() == edit_name_)
         history_.continue_last();
     else
         history_.record(edit_name_, edit_before_, file_changed ? edit_file_before_ : QString());
-    typing_in_ = typing_now_;
+    going_on_ = edit_source_;
     update_edit_actions();
 }
 
@@ -146,7 +149,7 @@ void MainWindow::restore(const UndoHistory::Step& step)
     }
     reload_new_table();
     --edit_depth_;
-    typing_in_ = nullptr;
+    going_on_ = nullptr;
     update_edit_actions();
 }
 
@@ -246,7 +249,7 @@ void MainWindow::text_box_entered(QLineEdit* box)
         box->setText(box->text());
         box->setModified(modified);
     }
-    typing_in_ = nullptr;
+    going_on_ = nullptr;
 }
 
 // ---- backup before a write -------------------------------------------------

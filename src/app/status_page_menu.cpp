@@ -114,7 +114,7 @@ void StatusPage::build_contrast(QGroupBox* box)
     // Connected only now: the design value above is not the table's.
     slider1_->setProperty("caption", QStringLiteral("Contrast"));
     connect(slider1_, &EBSlider::changed, this, [this] {
-        EditStep step(w_, slider1_);
+        EditStep step(w_, slider1_, true); // a drag is one step
         Slider1_Changed();
     });
 }

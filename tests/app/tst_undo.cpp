@@ -87,6 +87,7 @@ private slots:
     void menu_keys_in_a_text_box_data();
     void menu_keys_in_a_text_box();
     void refused_entry_stops_the_command();
+    void changes_gathered_into_one_step();
     void history_is_bounded();
 };
 
@@ -351,6 +352,54 @@ void TestUndo::refused_entry_stops_the_command()
     QVERIFY(!QFileInfo::exists(f.path("default.tbl")));
     QVERIFY(f.window->history().undo_count() == 0);
     QTRY_VERIFY(cap->hasFocus());
+}
+
+// The 4-digit password is stored with every key and the contrast with
+// every move of the slider: the typing in the box is one step, and so is
+// each drag.
+void TestUndo::changes_gathered_into_one_step()
+{
+    Fixture f;
+    f.window->select_tab(Tab::Status);
+    const PagerTable start = f.table();
+    QLineEdit* pass = f.box("txtPass");
+    pass->setFocus();
+    QTRY_VERIFY(pass->hasFocus());
+    QTRY_VERIFY(pass->text().isEmpty()); // the box starts empty on entry
+    QTest::keyClicks(pass, "4321");
+    f.window->leave_to_background();
+    const PagerTable typed = f.table();
+    QVERIFY(!(typed == start));
+    QCOMPARE(f.action("mnuUndo")->text(), QString("Undo Password(4 Dec)"));
+    QCOMPARE(int(f.window->history().undo_count()), 1);
+
+    QWidget* slider = f.control("Slider1");
+    QWidget* thumb = slider->findChild<QWidget*>("picSlider");
+    auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    // The thumb taken and moved `moves` times by `by` pixels, then let go.
+    auto drag = [&](int moves, int by) {
+        send(thumb, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 0; i < moves; ++i)
+            send(thumb, QEvent::MouseMove, QPoint(2 + by, 2), Qt::NoButton, Qt::LeftButton);
+        send(thumb, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::LeftButton, Qt::NoButton);
+    };
+    drag(3, 30);
+    const PagerTable first_drag = f.table();
+    QVERIFY(!(first_drag == typed));
+    drag(3, -40);
+    QVERIFY(!(f.table() == first_drag));
+    QCOMPARE(int(f.window->history().undo_count()), 3);
+    QCOMPARE(f.action("mnuUndo")->text(), QString("Undo Contrast"));
+
+    f.action("mnuUndo")->trigger();
+    QVERIFY(f.table() == first_drag);
+    f.action("mnuUndo")->trigger();
+    QVERIFY(f.table() == typed);
+    f.action("mnuUndo")->trigger();
+    QVERIFY(f.table() == start);
 }
 
 // The history keeps at least a hundred steps, and no more than its bound.
