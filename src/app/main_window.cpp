@@ -28,7 +28,6 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace meridia {
 
@@ -391,59 +390,8 @@ void MainWindow::show_about()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
-        if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edit->window() == this)
-            if (menu_key_in_text_box(edit, static_cast<QKeyEvent*>(event)))
-                return true;
-
-    if (auto it = text_boxes_.constFind(watched); it != text_boxes_.constEnd()) {
-        const TextBox& box = it.value();
-        switch (event->type()) {
-        case QEvent::FocusIn: {
-            // Focus coming back from a message box is not entering the field.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                text_box_entered(static_cast<QLineEdit*>(watched));
-                if (box.got_focus)
-                    QTimer::singleShot(0, this, box.got_focus); // after the click has placed the cursor
-            }
-            break;
-        }
-        case QEvent::FocusOut: {
-            // Another window taking the focus (a message box) is not leaving the field.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (box.lost_focus && !validating_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                validating_ = true;
-                going_on_ = nullptr;
-                {
-                    EditStep step(*this, static_cast<QWidget*>(watched));
-                    box.lost_focus();
-                }
-                validating_ = false;
-            }
-            break;
-        }
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (box.key_press)
-                box.key_press(key);
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                leave_to_background();
-                return true;
-            }
-            break;
-        }
-        case QEvent::KeyRelease:
-            if (box.key_up) {
-                // A box that stores as it is typed in: one step for its typing.
-                EditStep step(*this, static_cast<QWidget*>(watched), true);
-                box.key_up();
-            }
-            break;
-        default:
-            break;
-        }
-    }
+    if (text_box_event(watched, event))
+        return true;
 
     // A click starts a new action: what a control gathered so far is one step.
     if (event->type() == QEvent::MouseButtonPress)
@@ -477,22 +425,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
         link_->release();
     event->accept();
 }
-
-// ---- text boxes ------------------------------------------------------------
-
-void MainWindow::watch_text_box(QLineEdit* box, TextBox handlers)
-{
-    text_boxes_.insert(static_cast<QObject*>(box), std::move(handlers));
-}
-
-void MainWindow::return_focus(QWidget* w)
-{
-    refocused_ = true;
-    // After the message box has closed and the focus has settled.
-    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
-}
-
-void MainWindow::leave_to_background() { picTabBack_->setFocus(Qt::OtherFocusReason); }
 
 // ---- table files -----------------------------------------------------------
 

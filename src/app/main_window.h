@@ -185,6 +185,7 @@ private:
     void end_edit();
     void restore(const UndoHistory::Step& step);
     void update_edit_actions();
+    bool text_box_event(QObject* watched, QEvent* event);
     bool menu_key_in_text_box(QLineEdit* box, QKeyEvent* key);
     void text_box_entered(QLineEdit* box);
     void apply_loaded_visibility();

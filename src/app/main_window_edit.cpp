@@ -4,12 +4,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
@@ -195,61 +192,6 @@ void MainWindow::build_edit_menu()
             redo();
     });
     update_edit_actions();
-}
-
-// ---- menu keys in text boxes -------------------------------------------------
-
-bool MainWindow::leave_field_for_command()
-{
-    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!box || box->window() != this)
-        return true;
-    // Leaving checks the entry again; a refusal says so once more and
-    // puts the focus back.
-    state_.field_error = false;
-    refocused_ = false;
-    leave_to_background();
-    const bool refused = state_.field_error || refocused_;
-    state_.field_error = false;
-    return !refused;
-}
-
-// A text box takes Ctrl+A, Ctrl+E, Ctrl+Z and Ctrl+Y as its own editing
-// keys. In this window the menu's keys come first, except that typing not
-// yet stored is the box's own to take back and redo.
-bool MainWindow::menu_key_in_text_box(QLineEdit* box, QKeyEvent* key)
-{
-    const QKeySequence pressed(key->keyCombination());
-    QAction* action = nullptr;
-    for (QAction* a : menu_keys_)
-        if (a->shortcuts().contains(pressed))
-            action = a;
-    if (!action)
-        return false;
-    const bool typing = (action == undo_action_ && box->isUndoAvailable()) ||
-                        (action == redo_action_ && box->isRedoAvailable());
-    if (key->type() == QEvent::ShortcutOverride) {
-        // Accepted, the key comes to the box; left alone, the menu's
-        // shortcut runs the command, which leaves the box first.
-        if (typing)
-            key->accept();
-        return true;
-    }
-    if (typing)
-        action == undo_action_ ? box->undo() : box->redo();
-    return true;
-}
-
-// The box's own undo reaches back only over this visit's typing: what was
-// typed before has been stored, and the table steps take it back.
-void MainWindow::text_box_entered(QLineEdit* box)
-{
-    if (box->isUndoAvailable() || box->isRedoAvailable()) {
-        const bool modified = box->isModified();
-        box->setText(box->text());
-        box->setModified(modified);
-    }
-    going_on_ = nullptr;
 }
 
 // ---- backup before a write -------------------------------------------------
