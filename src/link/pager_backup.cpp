@@ -54,15 +54,17 @@ Outcome PagerTransfers::back_up(const QString& folder, const QDateTime& when, QS
     Outcome read = read_table(0, PagerTable::last_index, bytes);
     if (read.kind == Outcome::Kind::Interrupted)
         return conclude(read);
-    if (!read.ok() || bytes.size() < std::size_t(PagerTable::size)) {
+    if (!read.ok() || bytes.empty()) {
         const QString why = read.message.trimmed();
         read.kind = Outcome::Kind::Failed;
         read.message = QStringLiteral("The pager could not be backed up") +
                        (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why) + not_started;
         return conclude(read);
     }
-    PagerTable pager;
-    std::copy_n(bytes.begin(), PagerTable::size, pager.bytes().begin());
+    // The table a read would have left: the cable's memory is smaller than
+    // the table, and the rest stays as the editors hold it.
+    PagerTable pager = table_;
+    std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), PagerTable::size), pager.bytes().begin());
 
     // Two pagers with one capcode backed up within a second: the later one
     // takes the next free second, so that no backup is written over and

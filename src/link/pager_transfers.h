@@ -47,7 +47,8 @@ public:
     Outcome verify(int strt, int stp, int transfer_op) { return conclude(verify_table(strt, stp, transfer_op)); }
     Outcome check_firmware() { return conclude(firmware()); }
     // The pager kept before a write (pager_backup.cpp): read whole with a
-    // read's checks, the table left as it is, and saved in `folder` (made when missing) as
+    // read's checks, the table left as it is, and saved (as the table the
+    // read would have made of it) in `folder` (made when missing) as
     // YYYYMMDD-HHMMSS-CAPCODE.tbl, `saved` its path. When the read fails or
     // the file cannot be written, the message says why and that the write
     // did not start, and `transfer_failed` is set: the caller writes nothing.

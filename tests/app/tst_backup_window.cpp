@@ -8,6 +8,7 @@
 #include "editors/capcode_codec.h"
 #include "editors/capcode_rows.h"
 #include "link/transfers.h"
+#include "sim/eeprom_model.h"
 #include "sim/virtual_board.h"
 #include "table/factory.h"
 #include "table/table_file.h"
@@ -77,6 +78,7 @@ struct Fixture : BackupPlace, testing::WindowFixture {
     static AppOptions options(const QString& backup_dir)
     {
         AppOptions o;
+        o.link = LinkKind::Usb;
         o.simulate = true;
         o.backup_dir = backup_dir;
         return o;
@@ -116,6 +118,7 @@ private slots:
     void every_pager_of_a_batch_backed_up();
     void read_and_batch_increase_are_steps();
     void undo_greyed_while_a_transfer_runs();
+    void backup_over_the_cable();
 };
 
 void TestBackupWindow::off_at_start()
@@ -292,6 +295,39 @@ void TestBackupWindow::undo_greyed_while_a_transfer_runs()
     QVERIFY(f.pager() == f.table());
     QVERIFY(undo->isEnabled());
     QVERIFY(f.window->control<QCheckBox>("chkCtl_30")->isChecked());
+}
+
+// The cable reaches the pager's 2 KiB memory: the backup is the table a
+// read would have made of it, the rest as the editors hold it.
+void TestBackupWindow::backup_over_the_cable()
+{
+    BackupPlace place;
+    RecordingMessages messages;
+    VirtualClock clock;
+    AppOptions o = Fixture::options(place.place.filePath("backups"));
+    o.app_path = place.place.path();
+    o.link = LinkKind::Lpt;
+    o.bit_delay_us = 1;
+    MainWindow window(o, messages, clock);
+    auto* link = new LinkController(window, true);
+    link->show_dialog = [](TransferDialog& d) { d.activate(); };
+    window.attach_link(link);
+    window.start();
+    EepromModel& eeprom = *link->virtual_eeprom();
+    const PagerTable own = pager_of_its_own(QStringLiteral("1765432"));
+    std::copy_n(own.bytes().begin(), EepromModel::size, eeprom.memory.begin());
+    PagerTable expected = window.state().table;
+    std::copy_n(own.bytes().begin(), EepromModel::size, expected.bytes().begin());
+
+    window.findChild<QAction*>("mnuBackup")->trigger();
+    window.control<QRadioButton>("WriteOpt")->click();
+    window.transfer_command(1);
+    QCOMPARE(messages.texts(), QStringList{"Verify Success!"});
+    const QStringList files = QDir(o.backup_dir).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(backup_name.match(files[0]).captured(3), QString("1765432"));
+    QCOMPARE(file_bytes(QDir(o.backup_dir).filePath(files[0])), bytes_of(expected));
+    QCOMPARE(eeprom.memory[0x100], window.state().table.at(0x100)); // then written
 }
 
 QTEST_MAIN(TestBackupWindow)
