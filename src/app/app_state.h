@@ -18,6 +18,7 @@ struct AppOptions {
     QStringList parports;      // --parport DEVICE: the devices of 0x378, 0x278, 0x3BC in order (cable)
     int bit_delay_us = 0;      // --bit-delay US: the cable's bit delay; 0 keeps the link's default
     QString ledger;            // --ledger L: the ledger the window records its transfers in
+    QString backup_dir;        // where "Back Up Pager Before Write" keeps its copies; "" for "backups" in the data folder
 };
 
 // Everything the window knows besides its controls: the table is the one
@@ -33,7 +34,8 @@ struct AppState {
     int transfer_op = 0;          // 0 read, 1 write, 2 verify
     int list_offset = 0;          // "Prompt Control" list shift
     bool batch_mode = false;      // "1st Capcode Auto Increase"
-    bool transfer_running = false; // the window and the dialog stay until the pager is left whole
+    bool transfer_running = false; // the window and the dialog stay until the pager is left whole (MainWindow::set_transfer_running)
+    bool backup_before_write = false; // "Back Up Pager Before Write"; off at every start
     int contrast_baseline = 0;
     bool contrast_changed = false;
 };

@@ -67,7 +67,10 @@ void CodesPage::build_frequency(QGroupBox* box)
         cbo_dft_->addItem(QString::fromLatin1(band.data(), static_cast<qsizetype>(band.size())));
     cbo_dft_->setCurrentIndex(-1);
     cbo_dft_->setGeometry(135, 24, 150, list_height);
-    connect(cbo_dft_, &QComboBox::currentIndexChanged, this, &CodesPage::band_selected);
+    connect(cbo_dft_, &QComboBox::currentIndexChanged, this, [this](int band) {
+        EditStep step(w_, cbo_dft_);
+        band_selected(band);
+    });
 
     make_label(QStringLiteral("Frequency"), QStringLiteral("lblFreqCaption"), box, QRect(10, 60, 120, 24));
     auto* freq = make_text_box(QStringLiteral("txtFreq"), box, QRect(135, 58, 90, 26), freq_text_max_length);
@@ -149,11 +152,20 @@ void CodesPage::build_rows(QWidget* panel)
         rule->setFrameShadow(QFrame::Sunken);
         rule->setGeometry(4, y + pitch - 5, 630, 3);
         make_label(QStringLiteral("Type"), QStringLiteral("Label2_%1").arg(k), picture2_, QRect(174, y + 3, 34, 22));
-        w_.make_bound(row_decl("cboCtl", type_index(k)), picture2_)->setGeometry(208, y + 1, 96, list_height);
-        w_.make_bound(row_decl("chkCtl", en_index(k)), picture2_)->setGeometry(308, y + 2, 44, 22);
-        w_.make_bound(row_decl("chkCtl", pri_index(k)), picture2_)->setGeometry(354, y + 2, 46, 22);
-        w_.make_bound(row_decl("chkCtl", manual_index(k)), picture2_)->setGeometry(402, y + 2, 70, 22);
-        w_.make_bound(row_decl("chkCtl", fil_index(k)), picture2_)->setGeometry(474, y + 2, 44, 22);
+        // A row's controls are known by the row and their column.
+        const QString row = QStringLiteral("Cap #%1 ").arg(k + 1, 2, 10, QLatin1Char('0'));
+        const struct { const char* array; int index; QRect at; const char* column; } cells[] = {
+            {"cboCtl", type_index(k), QRect(208, y + 1, 96, list_height), "Type"},
+            {"chkCtl", en_index(k), QRect(308, y + 2, 44, 22), "En"},
+            {"chkCtl", pri_index(k), QRect(354, y + 2, 46, 22), "Pri"},
+            {"chkCtl", manual_index(k), QRect(402, y + 2, 70, 22), "Manual"},
+            {"chkCtl", fil_index(k), QRect(474, y + 2, 44, 22), "Fil"},
+        };
+        for (const auto& c : cells) {
+            QWidget* cell = w_.make_bound(row_decl(c.array, c.index), picture2_);
+            cell->setGeometry(c.at);
+            cell->setProperty("caption", row + QLatin1String(c.column));
+        }
         make_label(QStringLiteral("Alert"), QStringLiteral("lblAlert_%1").arg(k), picture2_, QRect(522, y + 3, 36, 22))
             ->setVisible(false);
     }
@@ -165,8 +177,11 @@ void CodesPage::build_rows(QWidget* panel)
         length->setObjectName(QStringLiteral("cboCapLen_%1").arg(i));
         length->addItems({QStringLiteral("Short"), QStringLiteral("Long")});
         length->setGeometry(640, y + 1, 72, list_height);
-        connect(length, &QComboBox::currentIndexChanged, this,
-                [this, i](int index) { pair_length_clicked(i, index); });
+        length->setProperty("caption", QStringLiteral("Cap #%1 Length").arg(2 * i + 1, 2, 10, QLatin1Char('0')));
+        connect(length, &QComboBox::currentIndexChanged, this, [this, i, length](int index) {
+            EditStep step(w_, length);
+            pair_length_clicked(i, index);
+        });
         auto* second = new QComboBox(picture2_);
         second->setObjectName(QStringLiteral("cboCapSht_%1").arg(i));
         second->addItem(QStringLiteral("Short"));

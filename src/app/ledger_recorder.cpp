@@ -1,4 +1,5 @@
 #include "ledger_recorder.h"
+#include "edit_step.h"
 #include "codes_page.h"
 #include "ledger_window.h"
 #include "link_controller.h"
@@ -288,6 +289,9 @@ std::optional<qint64> LedgerRecorder::next_open(qint64 after) const
 
 bool LedgerRecorder::put_capcode(qint64 capcode)
 {
+    // The order's capcode in the first box is a step the user can take back
+    // (inside a batch press, part of that press's step).
+    EditStep step(window_, QStringLiteral("Cap #01"));
     QString problem;
     if (!set_capcode_to(window_.state().table, window_.codes().rows(), 0, capcode, &problem)) {
         window_.messages().warning(problem);

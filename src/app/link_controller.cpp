@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <optional>
 
 namespace meridia {
 
@@ -68,7 +69,8 @@ void LinkController::show_simulated(bool cable)
                              status->parentWidget());
     label->setObjectName(QStringLiteral("lblSimulated"));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(status->geometry().right() + 10, status->y(), 370, status->height());
+    // At the right end of the status line, clear of the backup's word.
+    label->setGeometry(status->parentWidget()->width() - 210, status->y(), 200, status->height());
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xA0));
     label->setPalette(p);
@@ -155,6 +157,10 @@ void LinkController::after_transfer() { window_.state().contrast_baseline = tran
 
 void LinkController::run_transfer_dialog()
 {
+    // A read that replaces the table is one step the user can take back.
+    std::optional<EditStep> step;
+    if (window_.state().transfer_op == 0)
+        step.emplace(window_, QStringLiteral("Read"));
     before_transfer();
     TransferDialog dialog(window_, *transfers_);
     transfers_->set_progress(&dialog);
@@ -172,9 +178,9 @@ void LinkController::check_firmware()
 {
     const bool was_on = timer1_->isActive();
     timer1_->stop();
-    window_.state().transfer_running = true;
+    window_.set_transfer_running(true);
     transfers_->check_firmware();
-    window_.state().transfer_running = false;
+    window_.set_transfer_running(false);
     if (was_on)
         timer1_->start();
 }

@@ -28,7 +28,6 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace meridia {
 
@@ -139,7 +138,12 @@ void MainWindow::build_frame()
 
     lbl_msg_ = new QLabel(central_);
     lbl_msg_->setObjectName(QStringLiteral("lblMsg"));
-    lbl_msg_->setGeometry(10, 664, 700, 26);
+    lbl_msg_->setGeometry(10, 664, 330, 26);
+    // The board watch rewrites its line every second; the word on the last
+    // backup keeps a place of its own beside it.
+    lbl_backup_ = new QLabel(central_);
+    lbl_backup_->setObjectName(QStringLiteral("lblBackup"));
+    lbl_backup_->setGeometry(350, 664, 530, 26);
 
     codes_ = new CodesPage(*this);
     status_ = new StatusPage(*this);
@@ -163,6 +167,8 @@ void MainWindow::build_pages()
 
 void MainWindow::build_menus()
 {
+    // A command from the menu acts on what the user sees: the box being
+    // typed in is left first, as a click elsewhere would leave it.
     auto add = [this](QMenu* menu, const char* name, const QString& text, const QKeySequence& key,
                       void (MainWindow::*slot)()) {
         QAction* a = menu->addAction(text);
@@ -170,7 +176,10 @@ void MainWindow::build_menus()
         if (!key.isEmpty())
             a->setShortcut(key);
         if (slot)
-            connect(a, &QAction::triggered, this, slot);
+            connect(a, &QAction::triggered, this, [this, slot] {
+                if (leave_field_for_command())
+                    (this->*slot)();
+            });
         return a;
     };
 
@@ -181,7 +190,13 @@ void MainWindow::build_menus()
     add(file, "mnuSA", QStringLiteral("Save As..."), QKeySequence(Qt::CTRL | Qt::Key_A), &MainWindow::save_table_as);
     file->addSeparator()->setObjectName(QStringLiteral("mnudash"));
     add(file, "mnuExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr);
-    connect(findChild<QAction*>(QStringLiteral("mnuExit")), &QAction::triggered, this, &QWidget::close);
+    // An entry refused on the way out does not keep the program open.
+    connect(findChild<QAction*>(QStringLiteral("mnuExit")), &QAction::triggered, this, [this] {
+        leave_field_for_command();
+        close();
+    });
+
+    build_edit_menu();
 
     QMenu* pager = menuBar()->addMenu(QStringLiteral("Pager"));
     pager->setObjectName(QStringLiteral("mnuPager"));
@@ -191,6 +206,7 @@ void MainWindow::build_menus()
     connect(read, &QAction::triggered, this, [this] { transfer_command(0); });
     connect(write, &QAction::triggered, this, [this] { transfer_command(1); });
     connect(verify, &QAction::triggered, this, [this] { transfer_command(2); });
+    add_backup_item(pager);
     // No programmer board is known yet: the board watch enables this menu.
     pager->setEnabled(false);
 
@@ -203,6 +219,10 @@ void MainWindow::build_menus()
         if (link_)
             link_->check_firmware();
     });
+
+    for (QAction* a : findChildren<QAction*>())
+        if (!a->shortcuts().isEmpty())
+            menu_keys_.push_back(a);
 }
 
 void MainWindow::start()
@@ -247,6 +267,9 @@ void MainWindow::start()
         open_table();
         state_.use_current_file = false;
     }
+    // The table the program starts with is where the history begins.
+    history_.clear();
+    update_edit_actions();
 }
 
 void MainWindow::load_factory_table()
@@ -367,44 +390,12 @@ void MainWindow::show_about()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto it = text_boxes_.constFind(watched); it != text_boxes_.constEnd()) {
-        const TextBox& box = it.value();
-        switch (event->type()) {
-        case QEvent::FocusIn: {
-            // Focus coming back from a message box is not entering the field.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (box.got_focus && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                QTimer::singleShot(0, this, box.got_focus); // after the click has placed the cursor
-            break;
-        }
-        case QEvent::FocusOut: {
-            // Another window taking the focus (a message box) is not leaving the field.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (box.lost_focus && !validating_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                validating_ = true;
-                box.lost_focus();
-                validating_ = false;
-            }
-            break;
-        }
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (box.key_press)
-                box.key_press(key);
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                leave_to_background();
-                return true;
-            }
-            break;
-        }
-        case QEvent::KeyRelease:
-            if (box.key_up)
-                box.key_up();
-            break;
-        default:
-            break;
-        }
-    }
+    if (text_box_event(watched, event))
+        return true;
+
+    // A click starts a new action: what a control gathered so far is one step.
+    if (event->type() == QEvent::MouseButtonPress)
+        going_on_ = nullptr;
 
     if (event->type() == QEvent::KeyPress && isActiveWindow()) {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -435,21 +426,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// ---- text boxes ------------------------------------------------------------
-
-void MainWindow::watch_text_box(QLineEdit* box, TextBox handlers)
-{
-    text_boxes_.insert(static_cast<QObject*>(box), std::move(handlers));
-}
-
-void MainWindow::return_focus(QWidget* w)
-{
-    // After the message box has closed and the focus has settled.
-    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
-}
-
-void MainWindow::leave_to_background() { picTabBack_->setFocus(Qt::OtherFocusReason); }
-
 // ---- table files -----------------------------------------------------------
 
 void MainWindow::open_table()
@@ -479,6 +455,7 @@ void MainWindow::load_file(const QString& path)
     }
     // Only an accepted file becomes the current one, so "Save" can never
     // overwrite a file that was refused.
+    EditStep step(*this, QStringLiteral("Open"));
     state_.table_file = path;
     state_.table = *loaded.table;
     reload_new_table();

@@ -1,9 +1,11 @@
 #pragma once
 #include "app_state.h"
+#include "edit_step.h"
 #include "core/clock.h"
 #include "core/messages.h"
 #include "editor_page.h"
 #include "editors/bound_fields.h"
+#include "editors/undo_history.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -19,6 +21,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QAction;
+class QKeyEvent;
+class QMenu;
 
 namespace meridia {
 
@@ -119,6 +124,28 @@ public:
     void return_focus(QWidget* w);
     void leave_to_background(); // the focus goes to the tab background
 
+    // ---- the edit history (main_window_edit.cpp) ----------------------
+    // The caption a user knows a control by: its own text, or the label
+    // beside it ("Cap #01", "Frequency", "Read Time Out").
+    QString caption_of(const QWidget* control) const;
+
+    // "Undo" and "Redo": the whole table as it was on the other side of the
+    // last step, every editor reloaded. Refused while a transfer runs.
+    void undo();
+    void redo();
+    const UndoHistory& history() const { return history_; }
+    void set_transfer_running(bool running);
+
+    // Before a menu command: the box being typed in is left, so its entry
+    // is checked and stored as leaving it would. False when the entry was
+    // refused: the command does not run.
+    bool leave_field_for_command();
+
+    // "Back Up Pager Before Write": where the copies go, and the status
+    // line's word on the last one.
+    QString backup_folder() const;
+    void show_backup(const QString& path);
+
     CodesPage& codes() { return *codes_; }
     StatusPage& status() { return *status_; }
     PromptsPage& prompts() { return *prompts_; }
@@ -138,6 +165,8 @@ private:
     void build_frame();
     void build_pages();
     void build_menus();
+    void build_edit_menu();
+    void add_backup_item(QMenu* pager);
 
     void load_factory_table();       // the default-table step of start-up
     void record_design_geometry();
@@ -150,6 +179,15 @@ private:
     void bound_stored(const Bound& b);
     void load_bound(const Bound& b);
     void rebuild_prompt_control_list();
+
+    friend class EditStep;
+    void begin_edit(const QString& name, const QObject* goes_on = nullptr);
+    void end_edit();
+    void restore(const UndoHistory::Step& step);
+    void update_edit_actions();
+    bool text_box_event(QObject* watched, QEvent* event);
+    bool menu_key_in_text_box(QLineEdit* box, QKeyEvent* key);
+    void text_box_entered(QLineEdit* box);
     void apply_loaded_visibility();
 
     AppOptions options_;
@@ -159,6 +197,7 @@ private:
     FileDialogs dialogs_;
     bool ctl_loading_ = false;
     bool validating_ = false;
+    bool refocused_ = false; // a box refused its entry and takes the focus back
 
     std::vector<Bound> bound_;
     QHash<QObject*, TextBox> text_boxes_;
@@ -169,6 +208,18 @@ private:
     MusicPage* music_ = nullptr;
     std::vector<EditorPage*> pages_;
     LinkController* link_ = nullptr;
+
+    UndoHistory history_;
+    int edit_depth_ = 0;       // EditSteps open, and reloads that take no step
+    PagerTable edit_before_;   // the table when the outermost EditStep opened
+    QString edit_file_before_;
+    QString edit_name_;        // what the outermost EditStep is called
+    const QObject* going_on_ = nullptr; // the control whose changes the last step gathers as they come
+    QAction* undo_action_ = nullptr;
+    QAction* redo_action_ = nullptr;
+    std::vector<QAction*> menu_keys_; // menu items with a shortcut
+    const QObject* edit_source_ = nullptr; // the same, for the step now open
+    QLabel* lbl_backup_ = nullptr;
 
     QWidget* central_ = nullptr;
     TabBackground* picTabBack_ = nullptr;

@@ -95,6 +95,14 @@ bool MainWindow::reload_new_table()
 
 void MainWindow::init_ctl()
 {
+    // Reloading shows the table; the handlers it sets off take no step of
+    // their own (inside a user's action they belong to its step).
+    struct Quiet {
+        int& depth;
+        explicit Quiet(int& d) : depth(++d) {}
+        ~Quiet() { --depth; }
+    } quiet(edit_depth_);
+
     codes_->read_dftaddr();
     rebuild_prompt_control_list();
 
@@ -146,6 +154,7 @@ void MainWindow::bound_check_changed(const Bound& b, int value)
 {
     if (ctl_loading_)
         return;
+    EditStep step(*this, b.widget);
     store_check(state_.table, b.tag, value);
     bound_stored(b);
 }
@@ -154,6 +163,7 @@ void MainWindow::bound_list_changed(const Bound& b, int index)
 {
     if (ctl_loading_ || index < 0)
         return;
+    EditStep step(*this, b.widget);
     // The reminder list and the logo list store through their own rules.
     if (b.decl->array == "cboCtl")
         store_list(state_.table, b.tag, index, check_value(43));

@@ -73,7 +73,10 @@ void MusicPage::build_row(int k, QWidget* parent, int y)
         type->addItem(QString::fromLatin1(music_type_items[i].data(), qsizetype(music_type_items[i].size())));
     type->setCurrentIndex(-1);
     type->setGeometry(142, y + 1, 104, list_height);
-    connect(type, &QComboBox::currentIndexChanged, this, [this, k] { cboMusicType_Click(k); });
+    connect(type, &QComboBox::currentIndexChanged, this, [this, k, type] {
+        EditStep step(w_, type);
+        cboMusicType_Click(k);
+    });
     cboMusicType_[k] = type;
 
     auto* box = make_text_box(QStringLiteral("txtUser_%1").arg(k), parent, QRect(250, y, 148, 26), melody_steps);

@@ -96,7 +96,10 @@ void PromptsPage::make_align_buttons(int index, QWidget* parent, QPoint at)
         button->setIcon(align_icon(buttons[b].alignment));
         button->setGeometry(at.x() + 30 * b, at.y(), 28, box_height);
         const PromptAlignment alignment = buttons[b].alignment;
-        connect(button, &QPushButton::clicked, this, [this, index, alignment] { align(index, alignment); });
+        connect(button, &QPushButton::clicked, this, [this, index, alignment, button] {
+            EditStep step(w_, button);
+            align(index, alignment);
+        });
     }
 }
 
@@ -124,14 +127,20 @@ void PromptsPage::build_power_up(QWidget* p)
     cbo_lng_->setGeometry(470, 60, 130, list_height);
     // Only a pick of the user copies a prompt set; showing the language of
     // a loaded table must leave its prompts as they are.
-    connect(cbo_lng_, &QComboBox::activated, this, &PromptsPage::cboLng_Click);
+    connect(cbo_lng_, &QComboBox::activated, this, [this](int index) {
+        EditStep step(w_, cbo_lng_);
+        cboLng_Click(index);
+    });
 
     make_align_buttons(0, p, QPoint(630, 30));
     auto* defaults = new QPushButton(QStringLiteral("Load Default"), p);
     defaults->setObjectName(QStringLiteral("optDefault_0"));
     defaults->setToolTip(QStringLiteral("Load Default"));
     defaults->setGeometry(730, 30, 110, box_height);
-    connect(defaults, &QPushButton::clicked, this, &PromptsPage::load_default);
+    connect(defaults, &QPushButton::clicked, this, [this, defaults] {
+        EditStep step(w_, defaults);
+        load_default();
+    });
 }
 
 void PromptsPage::build_prompt_columns(QWidget* p)
@@ -174,7 +183,10 @@ void PromptsPage::build_source(QWidget* p)
     defaults->setObjectName(QStringLiteral("optDefault_1"));
     defaults->setToolTip(QStringLiteral("Load Default"));
     defaults->setGeometry(440, 135, 110, box_height);
-    connect(defaults, &QPushButton::clicked, this, &PromptsPage::load_default);
+    connect(defaults, &QPushButton::clicked, this, [this, defaults] {
+        EditStep step(w_, defaults);
+        load_default();
+    });
 }
 
 } // namespace meridia

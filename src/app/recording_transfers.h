@@ -23,6 +23,14 @@ public:
 
     void set_progress(ProgressSink* sink) override { inner_.set_progress(sink); }
     void link_idle() override { inner_.link_idle(); }
+    // The copy of the pager before a write is no transfer of its own: it
+    // neither replaces the table nor goes into the ledger.
+    Outcome back_up(const QString& folder, const QDateTime& when, QString& saved) override
+    {
+        const Outcome outcome = inner_.back_up(folder, when, saved);
+        transfer_failed = inner_.transfer_failed;
+        return outcome;
+    }
 
 protected:
     Outcome write_table(int strt, int stp) override;

@@ -107,15 +107,23 @@ void StatusPage::build_alert(QGroupBox* box)
                      "chkCtl_40", "chkCtl_41", "chkCtl_48", "chkCtl_67", "chkCtl_6", "cboCtl_4", "chkCtl_90",
                      "chkCtl_44"});
 
-    connect(cboPersonAlert_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { store_person_alert(state().table, index); });
+    connect(cboPersonAlert_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        EditStep step(w_, cboPersonAlert_);
+        store_person_alert(state().table, index);
+    });
     connect(cboORA_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        EditStep step(w_, cboORA_);
         store_out_of_range(state().table, index);
         enable(w_.chk(89), index != 0);
     });
-    connect(cboSLC_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { store_sequential_lockout(state().table, index); });
-    connect(chkMailAlert_, &QCheckBox::toggled, this, [this] { chkMailAlert_Click(); });
+    connect(cboSLC_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        EditStep step(w_, cboSLC_);
+        store_sequential_lockout(state().table, index);
+    });
+    connect(chkMailAlert_, &QCheckBox::toggled, this, [this] {
+        EditStep step(w_, chkMailAlert_);
+        chkMailAlert_Click();
+    });
 }
 
 void StatusPage::build_display(QGroupBox* box)
@@ -125,7 +133,10 @@ void StatusPage::build_display(QGroupBox* box)
     stack_rows(box, {"cboCtl_0", "chkCtl_26", "chkCtl_8", "cboLamp", "chkCtl_37", "chkCtl_36", "chkCtl_38", "cboCtl_6",
                      "chkCtl_39", "chkCtl_0", "cboCtl_5", "chkCtl_34", "chkCtl_2", "chkCtl_88"});
     follow_visibility(cboLamp_, box->findChild<QLabel*>(QStringLiteral("lbl_cboLamp")));
-    connect(cboLamp_, &QComboBox::currentIndexChanged, this, [this](int index) { store_lamp(state().table, index); });
+    connect(cboLamp_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        EditStep step(w_, cboLamp_);
+        store_lamp(state().table, index);
+    });
 }
 
 void StatusPage::build_battery(QGroupBox* box)
@@ -139,6 +150,7 @@ void StatusPage::build_battery(QGroupBox* box)
         connect(cboBatLev_[i], &QComboBox::currentIndexChanged, this, [this, i](int index) {
             if (w_.ctl_loading() || index < 0)
                 return;
+            EditStep step(w_, cboBatLev_[i]);
             store_battery_level(state().table, i, static_cast<uint8_t>(cboBatLev_[i]->itemData(index).toInt()),
                                 messages());
         });
@@ -155,7 +167,11 @@ void StatusPage::build_mail_alert_lists(QWidget* rows)
         list->setCurrentIndex(-1);
         list->setGeometry(560, 4 + 34 * k + 1, 76, list_height);
         list->setVisible(false);
-        connect(list, &QComboBox::currentIndexChanged, this, [this, k] { cboMailAlert_Click(k); });
+        list->setProperty("caption", QStringLiteral("Cap #%1 Alert").arg(k + 1, 2, 10, QLatin1Char('0')));
+        connect(list, &QComboBox::currentIndexChanged, this, [this, k, list] {
+            EditStep step(w_, list);
+            cboMailAlert_Click(k);
+        });
         cboMailAlert_[k] = list;
     }
 }

@@ -41,7 +41,10 @@ void StatusPage::build_menu(QGroupBox* box)
         auto* c = new QCheckBox(qstr(menu_captions[t]), box);
         c->setObjectName(QStringLiteral("chkMenu_%1").arg(t));
         c->setGeometry(10 + (t / 4) * 170, 24 + (t % 4) * (check_height + row_gap), 165, check_height);
-        connect(c, &QCheckBox::toggled, this, [this, t] { chkMenu_Click(t); });
+        connect(c, &QCheckBox::toggled, this, [this, t, c] {
+            EditStep step(w_, c);
+            chkMenu_Click(t);
+        });
         chkMenu_[t] = c;
     }
     const int y = 24 + 4 * (check_height + row_gap) + 4;
@@ -54,7 +57,10 @@ void StatusPage::build_menu(QGroupBox* box)
     cboTone_->setCurrentIndex(-1);
     cboTone_->setGeometry(180, y, 160, list_height);
     follow_visibility(cboTone_, caption);
-    connect(cboTone_, &QComboBox::currentIndexChanged, this, &StatusPage::cboTone_Click);
+    connect(cboTone_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        EditStep step(w_, cboTone_);
+        cboTone_Click(index);
+    });
 }
 
 void StatusPage::build_passwords(QGroupBox* box)
@@ -106,7 +112,11 @@ void StatusPage::build_contrast(QGroupBox* box)
     slider1_->set_value(contrast_max);
     lblValue_ = make_label(QString::number(contrast_max), QStringLiteral("lblValue"), box, QRect(300, 26, 40, 24));
     // Connected only now: the design value above is not the table's.
-    connect(slider1_, &EBSlider::changed, this, &StatusPage::Slider1_Changed);
+    slider1_->setProperty("caption", QStringLiteral("Contrast"));
+    connect(slider1_, &EBSlider::changed, this, [this] {
+        EditStep step(w_, slider1_, true); // a drag is one step
+        Slider1_Changed();
+    });
 }
 
 // ---- the pager's menu ------------------------------------------------------

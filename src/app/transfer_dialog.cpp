@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -79,10 +80,9 @@ int TransferDialog::exec()
 template <typename F>
 void TransferDialog::transfer(F&& run)
 {
-    AppState& s = window_.state();
-    s.transfer_running = true;
+    window_.set_transfer_running(true);
     run();
-    s.transfer_running = false;
+    window_.set_transfer_running(false);
 }
 
 // A pager cut off in the middle of a write keeps half a table: the dialog
@@ -124,11 +124,7 @@ bool TransferDialog::activate()
         exit_->setVisible(true);
         return true;
     }
-    transfer([this] {
-        transfers_.tbl_writeall(0, PagerTable::last_index);
-        if (!transfers_.transfer_failed)
-            transfers_.verify(0, PagerTable::last_index, 1);
-    });
+    transfer([this] { write_and_verify(); });
     finish_transfer();
     return false;
 }
@@ -140,14 +136,14 @@ void TransferDialog::batch_write()
     window_.setEnabled(false);
     auto1_->setText(QStringLiteral(" 1st capcode : ") + window_.control<QLineEdit>(QStringLiteral("txtAddr_0"))->text());
 
-    transfer([this] {
-        transfers_.tbl_writeall(0, PagerTable::last_index);
-        if (!transfers_.transfer_failed)
-            transfers_.verify(0, PagerTable::last_index, 1);
-    });
+    transfer([this] { write_and_verify(); });
     finish_transfer();
-    if (!transfers_.transfer_failed && window_.state().batch_mode)
+    if (!transfers_.transfer_failed && window_.state().batch_mode) {
+        // The increase is the user's step (they asked for it); what the
+        // write itself put into the table is not.
+        EditStep step(window_, QStringLiteral("Cap #01 Increase"));
         next_batch_capcode(window_);
+    }
 
     write_->setEnabled(true);
     exit_->setEnabled(true);
@@ -155,6 +151,21 @@ void TransferDialog::batch_write()
     status_->clear();
     transfers_.link_idle();
     window_.setEnabled(true);
+}
+
+// With "Back Up Pager Before Write" on, the pager's own table is kept
+// before anything is written over it; without that copy nothing is written.
+void TransferDialog::write_and_verify()
+{
+    if (window_.state().backup_before_write) {
+        QString saved;
+        if (!transfers_.back_up(window_.backup_folder(), QDateTime::currentDateTime(), saved).ok())
+            return;
+        window_.show_backup(saved);
+    }
+    transfers_.tbl_writeall(0, PagerTable::last_index);
+    if (!transfers_.transfer_failed)
+        transfers_.verify(0, PagerTable::last_index, 1);
 }
 
 // The write put the checksum and update flag (and, over the board, the

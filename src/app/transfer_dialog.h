@@ -38,6 +38,7 @@ protected:
 
 private:
     void finish_transfer();
+    void write_and_verify(); // the pager backed up first when the user asked for it
     // Runs one transfer with the window marked busy.
     template <typename F>
     void transfer(F&& run);

@@ -28,7 +28,7 @@ const QHash<QString, CommandInfo>& commands()
     static const QHash<QString, CommandInfo> all = [] {
         const QString write_only[] = {QStringLiteral("--batch"), QStringLiteral("--count"), QStringLiteral("--save"),
                                       QStringLiteral("--journal"), QStringLiteral("--allow-repeat"),
-                                      QStringLiteral("--order")};
+                                      QStringLiteral("--order"), QStringLiteral("--backup")};
         QHash<QString, CommandInfo> c;
         c[QStringLiteral("new")] = {1, {}};
         c[QStringLiteral("show")] = {1, {QStringLiteral("--json")}};
@@ -56,7 +56,8 @@ const QHash<QString, CommandInfo>& commands()
 const QSet<QString> value_options = {
     QStringLiteral("--port"),    QStringLiteral("--password"), QStringLiteral("--trace"),  QStringLiteral("--count"),
     QStringLiteral("--journal"), QStringLiteral("--link"),     QStringLiteral("--parport"), QStringLiteral("--bit-delay"),
-    QStringLiteral("--order"),   QStringLiteral("--ledger"),   QStringLiteral("--bench"),  QStringLiteral("--capcode")};
+    QStringLiteral("--order"),   QStringLiteral("--ledger"),   QStringLiteral("--bench"),  QStringLiteral("--capcode"),
+    QStringLiteral("--backup")};
 
 // Options that belong to one link only.
 QString link_mismatch(const CliArgs& a, const QStringList& given)
@@ -194,6 +195,8 @@ ParsedArgs parse_args(const QStringList& arguments)
             a.trace = value;
         } else if (arg == QLatin1String("--journal")) {
             a.journal = value;
+        } else if (arg == QLatin1String("--backup")) {
+            a.backup = value;
         } else if (arg == QLatin1String("--count")) {
             bool ok = false;
             const int n = value.toInt(&ok);
@@ -254,6 +257,8 @@ QString usage_text()
         "        [--journal FILE]       a CSV line per pager: time, first capcode, result, SHA-256 of the table\n"
         "        [--allow-repeat]       write a capcode the journal or the ledger already has as written\n"
         "        [--batch --order FILE] program the order's capcodes, each once (one a line, \"capcode,label\")\n"
+        "        [--backup DIR]         read each pager first and keep it as DIR/YYYYMMDD-HHMMSS-CAPCODE.tbl;\n"
+        "                               without that copy the pager is not written\n"
         "  verify TABLE.tbl             compare the pager with the table\n"
         "  firmware                     the pager's firmware version\n"
         "  read, write, verify, firmware [--ledger L [--bench NAME]]\n"

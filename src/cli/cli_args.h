@@ -37,6 +37,7 @@ struct CliArgs {
     // ledger L: its listing
     std::optional<qint64> capcode;
     bool csv = false;
+    QString backup; // write --backup DIR: each pager kept there before it is written
 
     bool help = false;
     bool version = false;

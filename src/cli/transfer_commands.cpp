@@ -14,6 +14,7 @@
 #include "link/pager_transfers.h"
 #include "table/factory.h"
 
+#include <QDir>
 #include <memory>
 
 namespace meridia::cli {
@@ -91,13 +92,28 @@ bool journal_refuses(const CommandRun& run, const Journal* journal, std::optiona
 // How one pager's write and verify ended.
 enum class PagerResult { Ok, Failed, Interrupted };
 
-// One pager: write, then verify what was written; the journal gets its line
-// at once. `status` is set when the journal could not be written; `left`
-// says what an interruption left the pager in.
+// With --backup, the pager as it is before the write, kept in the folder;
+// the outcome says whether the write may start.
+Outcome back_up_pager(const CommandRun& run, PagerTransfers& transfers)
+{
+    if (run.args.backup.isEmpty())
+        return Outcome::succeeded();
+    QString saved;
+    const Outcome backup = transfers.back_up(run.args.backup, QDateTime::currentDateTime(), saved);
+    run.console.end_progress_line();
+    if (backup.ok())
+        run.console.err(QStringLiteral("Pager backed up to %1\n").arg(QDir::toNativeSeparators(saved)));
+    return backup;
+}
+
+// One pager: backed up when asked, written, then verified; the journal
+// gets its line at once. `status` is set when the journal could not be
+// written; `left` says what an interruption left the pager in.
 PagerResult write_pager(const CommandRun& run, PagerTransfers& transfers, PagerTable& table, Journal* journal,
                         std::optional<int64_t> capcode, int& status, QString& left)
 {
-    const Outcome written = transfers.tbl_writeall(0, PagerTable::last_index);
+    const Outcome backup = back_up_pager(run, transfers);
+    const Outcome written = backup.ok() ? transfers.tbl_writeall(0, PagerTable::last_index) : backup;
     Outcome verified = written;
     if (!transfers.transfer_failed)
         verified = transfers.verify(0, PagerTable::last_index, 1);
@@ -106,7 +122,9 @@ PagerResult write_pager(const CommandRun& run, PagerTransfers& transfers, PagerT
     run.console.end_progress_line();
     const bool interrupted = verified.kind == Outcome::Kind::Interrupted;
     if (interrupted)
-        left = written.kind == Outcome::Kind::Interrupted ? partly_written : not_verified;
+        left = !backup.ok()                                 ? nothing_changed
+               : written.kind == Outcome::Kind::Interrupted ? partly_written
+                                                            : not_verified;
     const PagerResult result =
         interrupted ? PagerResult::Interrupted : transfers.transfer_failed ? PagerResult::Failed : PagerResult::Ok;
     if (journal) {

@@ -4,6 +4,7 @@
 #include "progress_sink.h"
 #include "table/pager_table.h"
 
+#include <QDateTime>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -45,6 +46,13 @@ public:
     // write it has been asked already.
     Outcome verify(int strt, int stp, int transfer_op) { return conclude(verify_table(strt, stp, transfer_op)); }
     Outcome check_firmware() { return conclude(firmware()); }
+    // The pager kept before a write (pager_backup.cpp): read whole with a
+    // read's checks, the table left as it is, and saved (as the table the
+    // read would have made of it) in `folder` (made when missing) as
+    // YYYYMMDD-HHMMSS-CAPCODE.tbl, `saved` its path. When the read fails or
+    // the file cannot be written, the message says why and that the write
+    // did not start, and `transfer_failed` is set: the caller writes nothing.
+    virtual Outcome back_up(const QString& folder, const QDateTime& when, QString& saved);
     // Compares the pager with what a write of this table puts there (the
     // pager's version record, the checksum, the update flag, under the
     // guard its contrast), so that a write and then a verify of the same
@@ -77,5 +85,9 @@ protected:
 private:
     Outcome conclude(Outcome outcome);
 };
+
+// The name a backup of `pager` taken at `when` goes by:
+// YYYYMMDD-HHMMSS-CAPCODE.tbl, CAPCODE the first capcode of that table.
+QString backup_file_name(const PagerTable& pager, const QDateTime& when);
 
 } // namespace meridia

@@ -230,7 +230,6 @@ std::optional<DeviceMapEntry> UsbLink::probe_all(const QList<DeviceMapEntry>& ca
             p.port->close();
             continue;
         }
-        p.deadline = clock_.now_ms() + command_wait_ms;
         if (QIODevice* d = p.port->wake_device())
             wake = d;
         else
@@ -254,8 +253,12 @@ std::optional<DeviceMapEntry> UsbLink::probe_all(const QList<DeviceMapEntry>& ca
         }
         return false;
     };
+    // One deadline for all: the probes went out together.
+    const int64_t sent = clock_.now_ms();
+    for (auto& p : probes)
+        p.deadline = sent + command_wait_ms;
+    int64_t now = sent;
     while (!answered) {
-        const int64_t now = clock_.now_ms();
         int64_t next = -1;
         for (auto& p : probes) {
             if (p.state == Probe::State::Waiting && now >= p.deadline)
@@ -266,6 +269,7 @@ std::optional<DeviceMapEntry> UsbLink::probe_all(const QList<DeviceMapEntry>& ca
         if (next < 0)
             break;
         clock_.wait_ms(next - now, look_all);
+        now = clock_.now_ms();
     }
     clock_.set_wake_source(nullptr);
     std::optional<DeviceMapEntry> found;
