@@ -203,8 +203,11 @@ void CodesPage::build_rows(QWidget* panel)
 
 void CodesPage::show_capcode_texts()
 {
+    // A box that already shows its text keeps its typing history: a refused
+    // entry left in its box can still be taken back with Ctrl+Z.
     for (int k = 0; k < 16; ++k)
-        w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k))->setText(rows_.text[k]);
+        if (auto* box = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k)); box->text() != rows_.text[k])
+            box->setText(rows_.text[k]);
 }
 
 void CodesPage::read_dftaddr()
