@@ -104,6 +104,52 @@ void CodesPage::build_filter_words(QGroupBox* box)
     }
 }
 
+namespace {
+
+const BoundControl& row_decl(std::string_view array, int index)
+{
+    const BoundControl* d = find_bound(array, index);
+    if (!d)
+        throw std::logic_error("missing capcode row control");
+    return *d;
+}
+
+} // namespace
+
+// Row k: its label, capcode box and underline, and its bound controls.
+void CodesPage::build_row(int k)
+{
+    const int y = 4 + k * pitch;
+    make_label(QStringLiteral("Cap #%1").arg(k + 1, 2, 10, QLatin1Char('0')), QStringLiteral("Label1_%1").arg(k),
+          picture2_, QRect(4, y + 3, 60, 22))
+        ->setToolTip(capcode_short_tooltip);
+    auto* addr = make_text_box(QStringLiteral("txtAddr_%1").arg(k), picture2_, QRect(66, y, 104, 26), 10);
+    w_.watch_text_box(addr, {[addr] { addr->selectAll(); }, [this, k] { capcode_lost_focus(k); }, {},
+                          [this](int) { state().field_error = false; }});
+    auto* rule = new QFrame(picture2_); // underline of the row
+    rule->setObjectName(QStringLiteral("Text1_%1").arg(k));
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(4, y + pitch - 5, 630, 3);
+    make_label(QStringLiteral("Type"), QStringLiteral("Label2_%1").arg(k), picture2_, QRect(174, y + 3, 34, 22));
+    // A row's controls are known by the row and their column.
+    const QString row = QStringLiteral("Cap #%1 ").arg(k + 1, 2, 10, QLatin1Char('0'));
+    const struct { const char* array; int index; QRect at; const char* column; } cells[] = {
+        {"cboCtl", type_index(k), QRect(208, y + 1, 96, list_height), "Type"},
+        {"chkCtl", en_index(k), QRect(308, y + 2, 44, 22), "En"},
+        {"chkCtl", pri_index(k), QRect(354, y + 2, 46, 22), "Pri"},
+        {"chkCtl", manual_index(k), QRect(402, y + 2, 70, 22), "Manual"},
+        {"chkCtl", fil_index(k), QRect(474, y + 2, 44, 22), "Fil"},
+    };
+    for (const auto& c : cells) {
+        QWidget* cell = w_.make_bound(row_decl(c.array, c.index), picture2_);
+        cell->setGeometry(c.at);
+        cell->setProperty("caption", row + QLatin1String(c.column));
+    }
+    make_label(QStringLiteral("Alert"), QStringLiteral("lblAlert_%1").arg(k), picture2_, QRect(522, y + 3, 36, 22))
+        ->setVisible(false);
+}
+
 void CodesPage::build_rows(QWidget* panel)
 {
     picture1_ = new QWidget(panel);
@@ -131,44 +177,8 @@ void CodesPage::build_rows(QWidget* panel)
         make_label(QString::fromLatin1(h.text), QStringLiteral("lblHead_%1").arg(QString::fromLatin1(h.text)), panel,
               QRect(320 + h.x, 8, 80, 20));
 
-    auto row_decl = [](std::string_view array, int index) -> const BoundControl& {
-        const BoundControl* d = find_bound(array, index);
-        if (!d)
-            throw std::logic_error("missing capcode row control");
-        return *d;
-    };
-
-    for (int k = 0; k < 16; ++k) {
-        const int y = 4 + k * pitch;
-        make_label(QStringLiteral("Cap #%1").arg(k + 1, 2, 10, QLatin1Char('0')), QStringLiteral("Label1_%1").arg(k),
-              picture2_, QRect(4, y + 3, 60, 22))
-            ->setToolTip(capcode_short_tooltip);
-        auto* addr = make_text_box(QStringLiteral("txtAddr_%1").arg(k), picture2_, QRect(66, y, 104, 26), 10);
-        w_.watch_text_box(addr, {[addr] { addr->selectAll(); }, [this, k] { capcode_lost_focus(k); }, {},
-                              [this](int) { state().field_error = false; }});
-        auto* rule = new QFrame(picture2_); // underline of the row
-        rule->setObjectName(QStringLiteral("Text1_%1").arg(k));
-        rule->setFrameShape(QFrame::HLine);
-        rule->setFrameShadow(QFrame::Sunken);
-        rule->setGeometry(4, y + pitch - 5, 630, 3);
-        make_label(QStringLiteral("Type"), QStringLiteral("Label2_%1").arg(k), picture2_, QRect(174, y + 3, 34, 22));
-        // A row's controls are known by the row and their column.
-        const QString row = QStringLiteral("Cap #%1 ").arg(k + 1, 2, 10, QLatin1Char('0'));
-        const struct { const char* array; int index; QRect at; const char* column; } cells[] = {
-            {"cboCtl", type_index(k), QRect(208, y + 1, 96, list_height), "Type"},
-            {"chkCtl", en_index(k), QRect(308, y + 2, 44, 22), "En"},
-            {"chkCtl", pri_index(k), QRect(354, y + 2, 46, 22), "Pri"},
-            {"chkCtl", manual_index(k), QRect(402, y + 2, 70, 22), "Manual"},
-            {"chkCtl", fil_index(k), QRect(474, y + 2, 44, 22), "Fil"},
-        };
-        for (const auto& c : cells) {
-            QWidget* cell = w_.make_bound(row_decl(c.array, c.index), picture2_);
-            cell->setGeometry(c.at);
-            cell->setProperty("caption", row + QLatin1String(c.column));
-        }
-        make_label(QStringLiteral("Alert"), QStringLiteral("lblAlert_%1").arg(k), picture2_, QRect(522, y + 3, 36, 22))
-            ->setVisible(false);
-    }
+    for (int k = 0; k < 16; ++k)
+        build_row(k);
 
     // Each pair's length: "Long" joins the two rows into one capcode.
     for (int i = 0; i < 8; ++i) {
@@ -203,8 +213,11 @@ void CodesPage::build_rows(QWidget* panel)
 
 void CodesPage::show_capcode_texts()
 {
+    // A box that already shows its text keeps its typing history: a refused
+    // entry left in its box can still be taken back with Ctrl+Z.
     for (int k = 0; k < 16; ++k)
-        w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k))->setText(rows_.text[k]);
+        if (auto* box = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k)); box->text() != rows_.text[k])
+            box->setText(rows_.text[k]);
 }
 
 void CodesPage::read_dftaddr()

@@ -43,6 +43,7 @@ private:
     void build_frequency(QGroupBox* box);
     void build_filter_words(QGroupBox* box);
     void build_rows(QWidget* panel);
+    void build_row(int k);
 
     void band_selected(int band);
     void capcode_lost_focus(int k);

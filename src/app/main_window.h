@@ -198,6 +198,7 @@ private:
     bool ctl_loading_ = false;
     bool validating_ = false;
     bool refocused_ = false; // a box refused its entry and takes the focus back
+    bool returning_focus_ = false;
 
     std::vector<Bound> bound_;
     QHash<QObject*, TextBox> text_boxes_;

@@ -20,8 +20,13 @@ void MainWindow::watch_text_box(QLineEdit* box, TextBox handlers)
 void MainWindow::return_focus(QWidget* w)
 {
     refocused_ = true;
-    // After the message box has closed and the focus has settled.
-    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+    // After the message box has closed and the focus has settled. The box
+    // is not entered anew: what was typed in it can still be taken back.
+    QTimer::singleShot(0, w, [this, w] {
+        returning_focus_ = true;
+        w->setFocus(Qt::OtherFocusReason);
+        returning_focus_ = false;
+    });
 }
 
 void MainWindow::leave_to_background() { picTabBack_->setFocus(Qt::OtherFocusReason); }
@@ -44,7 +49,8 @@ bool MainWindow::text_box_event(QObject* watched, QEvent* event)
         // Focus coming back from a message box is not entering the field.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            text_box_entered(static_cast<QLineEdit*>(watched));
+            if (!returning_focus_)
+                text_box_entered(static_cast<QLineEdit*>(watched));
             if (box.got_focus)
                 QTimer::singleShot(0, this, box.got_focus); // after the click has placed the cursor
         }

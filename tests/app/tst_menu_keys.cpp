@@ -19,6 +19,7 @@ private slots:
     void typing_in_a_box_then_the_table();
     void menu_keys_in_a_text_box_data();
     void menu_keys_in_a_text_box();
+    void refused_entry_stops_the_command_data();
     void refused_entry_stops_the_command();
 };
 
@@ -152,21 +153,43 @@ void TestMenuKeys::menu_keys_in_a_text_box()
         QCOMPARE(f.dialogs_opened, 0);
 }
 
+void TestMenuKeys::refused_entry_stops_the_command_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("box_after"); // what the refusal leaves in the box
+
+    QTest::newRow("out of range") << "99999999" << "Please insert a number between 1 to 2031615" << "1234567";
+    // In range, but no encoding takes it: the entry stays for the user to mend.
+    QTest::newRow("no encoding") << "2031615" << "Invalid Capcode!" << "2031615";
+}
+
 // A capcode refused on the way out: the command waits for the user to
-// correct it, and the entry is not lost.
+// correct it, and the typing can still be taken back in the box.
 void TestMenuKeys::refused_entry_stops_the_command()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, box_after);
+
     Fixture f;
+    const PagerTable start = f.table();
     QLineEdit* cap = f.box("txtAddr_0");
     cap->setFocus();
     QTRY_VERIFY(cap->hasFocus());
     cap->selectAll();
-    QTest::keyClicks(cap, "99999999");
+    QTest::keyClicks(cap, typed);
     QTest::keyClick(cap, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(f.messages.texts(), QStringList{"Please insert a number between 1 to 2031615"});
+    QCOMPARE(f.messages.texts(), QStringList{message});
     QVERIFY(!QFileInfo::exists(f.path("default.tbl")));
     QVERIFY(f.window->history().undo_count() == 0);
     QTRY_VERIFY(cap->hasFocus());
+    QCOMPARE(cap->text(), box_after);
+
+    QTest::keyClick(cap, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(cap->text(), QString("1234567"));
+    QCOMPARE(f.messages.texts(), QStringList{message});
+    QVERIFY(f.table() == start);
 }
 
 QTEST_MAIN(TestMenuKeys)
