@@ -62,6 +62,7 @@ Step when_shown(Step s)
 const QString music_type = QStringLiteral("options.music_tone.users_capcode_music_type");
 const QString always_vibrate = QStringLiteral("options.music_tone.always_vibrate");
 const QString manual_write = QStringLiteral("options.music_tone.manual_write");
+const QString multiple_tone = QStringLiteral("options.music_tone.multiple_tone");
 const QString silent_off = QStringLiteral("options.alerts_status.silent_off_alert_disable");
 const QString prompt_control = QStringLiteral("options.source_prompts.prompt_control");
 const QString filter_to_maildrop = QStringLiteral("options.freq_codes.filter_to_maildrop");
@@ -78,6 +79,7 @@ Step menu(int t, bool off)
 }
 
 QString row(int slot, const char* key) { return QStringLiteral("capcodes[slot=%1].%2").arg(slot).arg(QLatin1String(key)); }
+QString melody(int slot) { return QStringLiteral("melodies[slot=%1].melody").arg(slot); }
 QString source(int box, const char* key)
 {
     return QStringLiteral("source_prompts[box=%1].%2").arg(box).arg(QLatin1String(key));
@@ -113,15 +115,21 @@ const QList<Sequence>& sequences()
           when_shown(type("txtAddr_3", QStringLiteral("77"), row(4, "capcode"))),
           pick("cboCtl_2", QStringLiteral("Disable"), prompt_control),
           pick("cboCtl_2", QStringLiteral("Backward"), prompt_control)}},
-        {"pair long and short again",
+        {"pair long and short again with prompts and melodies",
          {pick("cboCtl_2", QStringLiteral("Backward"), prompt_control),
           set("chkSource_37", true, source(37, "enabled")),
           type("txtPrompt_37", QStringLiteral("WARD 5"), source(37, "text")),
+          set("chkCtl_66", false, multiple_tone), type("txtUser_4", QStringLiteral("1101"), melody(5)),
           pick("cboCapLen_2", QStringLiteral("Long"), row(5, "length")),
-          type("txtAddr_4", QStringLiteral("4000000001"), row(5, "capcode")),
           pick("cboCapLen_2", QStringLiteral("Short"), row(5, "length")),
+          set("chkCtl_66", true, multiple_tone), type("txtUser_4", QStringLiteral("CDEcde0G"), melody(5)),
           pick("cboCapLen_2", QStringLiteral("Long"), row(5, "length")),
-          pick("cboCapLen_0", QStringLiteral("Short"), row(1, "length"))}},
+          pick("cboCapLen_0", QStringLiteral("Short"), row(1, "length")),
+          set("chkSource_37", false, source(37, "enabled"))}},
+        {"ten digits on a pair made long",
+         {pick("cboCapLen_2", QStringLiteral("Long"), row(5, "length")),
+          type("txtAddr_4", QStringLiteral("4000000001"), row(5, "capcode")),
+          pick("cboCapLen_2", QStringLiteral("Short"), row(5, "length"))}},
         {"mail drops and filter to maildrop",
          {set("chkMailAlert", true, mail_alert), when_shown(pick("cboCtl_8", QStringLiteral("Mail drop"), row(2, "type"))),
           pick("cboCtl_10", QStringLiteral("Mail drop"), row(4, "type")),
@@ -352,8 +360,8 @@ void TestWindowSequences::same_sequence_same_bytes_data()
         "music type off brings back the tone last picked in the window; the import has only the table's tone byte, "
         "which music type on replaced");
     const QString pair_kept = QStringLiteral(
-        "\"Long\" over a short capcode leaves the pair's long flag clear: the window holds the pair long and takes "
-        "ten digits, the import reads it short and refuses them");
+        "\"Long\" over a short capcode leaves the pair's long flag clear: the window holds the pair long, the next "
+        "import reads it short (refuses ten digits, leaves the partner's source enable)");
     const struct {
         const char* table;
         const char* sequence;
@@ -361,21 +369,26 @@ void TestWindowSequences::same_sequence_same_bytes_data()
         const QString& why;
     } differences[] = {
         {"factory", "tone picked, music type on and off", 7, tone_kept},
-        {"factory", "pair long and short again", 5, pair_kept},
+        {"factory", "ten digits on a pair made long", 2, pair_kept},
+        {"factory", "pair long and short again with prompts and melodies", 12, pair_kept},
         {"long_pairs_mail_drops", "tone picked, music type on and off", 7, tone_kept},
+        {"long_pairs_mail_drops", "pair long and short again with prompts and melodies", 12, pair_kept},
         {"erased", "music type off, on, off with vibrate", 1, erased_load},
         {"erased", "alert type off with silent-off alert", 3, erased_load},
         {"erased", "menu switches down to the last", 3, erased_load},
         {"erased", "tone picked, music type on and off", 3, erased_load},
-        {"erased", "pair long and short again", 6, erased_load},
+        {"erased", "pair long and short again with prompts and melodies", 7, erased_load},
+        {"erased", "ten digits on a pair made long", 3, erased_load},
         {"erased", "mail drops and filter to maildrop", 4, erased_load},
         {"erased", "band, frequency and capcodes", 1, erased_load},
         {"version_0515", "tone picked, music type on and off", 7, tone_kept},
-        {"version_0515", "pair long and short again", 5, pair_kept},
+        {"version_0515", "ten digits on a pair made long", 2, pair_kept},
+        {"version_0515", "pair long and short again with prompts and melodies", 12, pair_kept},
         {"every_option_flipped", "music type off, on, off with vibrate", 5, tone_kept},
         {"every_option_flipped", "alert type off with silent-off alert", 7, tone_kept},
         {"every_option_flipped", "tone picked, music type on and off", 3, tone_kept},
-        {"every_option_flipped", "pair long and short again", 5, pair_kept},
+        {"every_option_flipped", "ten digits on a pair made long", 2, pair_kept},
+        {"every_option_flipped", "pair long and short again with prompts and melodies", 12, pair_kept},
     };
     QHash<QString, std::pair<int, QString>> known;
     for (const auto& d : differences)
