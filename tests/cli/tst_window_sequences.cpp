@@ -165,13 +165,12 @@ PagerTable corpus_table(const QString& name)
 
 // ---- the document ------------------------------------------------------------
 
-// The object that holds `field` in the document, and the key there, as a
-// chain of steps down from the top.
-void set_field(QJsonObject& doc, const QString& field, const QJsonValue& v)
+// `value` into the document's `field`: an item of a list
+// ("capcodes[slot=3].capcode"), or a key under its objects
+// ("options.music_tone.always_vibrate", "band"). The field must be there.
+void set_field(QJsonObject& doc, const QString& field, const QJsonValue& value)
 {
-    const qsizetype bracket = field.indexOf(QLatin1Char('['));
-    if (bracket >= 0) {
-        // "capcodes[slot=3].capcode"
+    if (const qsizetype bracket = field.indexOf(QLatin1Char('[')); bracket >= 0) {
         const QString section = field.left(bracket);
         const qsizetype close = field.indexOf(QLatin1Char(']'));
         const QStringList id = field.mid(bracket + 1, close - bracket - 1).split(QLatin1Char('='));
@@ -179,28 +178,25 @@ void set_field(QJsonObject& doc, const QString& field, const QJsonValue& v)
         QJsonArray items = doc[section].toArray();
         for (qsizetype i = 0; i < items.size(); ++i) {
             QJsonObject o = items[i].toObject();
-            if (o[id[0]].toInt() == id[1].toInt()) {
-                QVERIFY2(o.contains(key), qPrintable(field));
-                o[key] = v;
-                items[i] = o;
-                doc[section] = items;
-                return;
-            }
+            if (o[id[0]].toInt() != id[1].toInt())
+                continue;
+            QVERIFY2(o.contains(key), qPrintable(field));
+            o[key] = value;
+            items[i] = o;
+            doc[section] = items;
+            return;
         }
         QFAIL(qPrintable(QStringLiteral("no item for ") + field));
     }
-    const QStringList keys = field.split(QLatin1Char('.'));
-    std::function<void(QJsonObject&, qsizetype)> down = [&](QJsonObject& o, qsizetype i) {
-        if (i == keys.size() - 1) {
-            QVERIFY2(o.contains(keys[i]), qPrintable(field));
-            o[keys[i]] = v;
-            return;
-        }
-        QJsonObject inner = o[keys[i]].toObject();
-        down(inner, i + 1);
-        o[keys[i]] = inner;
-    };
-    down(doc, 0);
+    const qsizetype dot = field.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        QVERIFY2(doc.contains(field), qPrintable(field));
+        doc[field] = value;
+        return;
+    }
+    QJsonObject inner = doc[field.left(dot)].toObject();
+    set_field(inner, field.mid(dot + 1), value);
+    doc[field.left(dot)] = inner;
 }
 
 // What the document says for the edit: a check box's state, a list's entry
@@ -211,7 +207,7 @@ QJsonValue document_value(const Step& s, QWidget* w)
         return s.value == QLatin1String("on");
     if (qobject_cast<QComboBox*>(w))
         return s.field.endsWith(QLatin1String(".length")) ? s.value.toLower() : s.value;
-    if (s.value.isEmpty() && (s.field.endsWith(QLatin1String(".capcode"))))
+    if (s.value.isEmpty() && s.field.endsWith(QLatin1String(".capcode")))
         return QJsonValue(QJsonValue::Null);
     return s.value;
 }
