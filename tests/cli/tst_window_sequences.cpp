@@ -65,6 +65,7 @@ const QString manual_write = QStringLiteral("options.music_tone.manual_write");
 const QString multiple_tone = QStringLiteral("options.music_tone.multiple_tone");
 const QString silent_off = QStringLiteral("options.alerts_status.silent_off_alert_disable");
 const QString prompt_control = QStringLiteral("options.source_prompts.prompt_control");
+const QString multiple_source = QStringLiteral("options.source_prompts.multiple_source_prompt");
 const QString filter_to_maildrop = QStringLiteral("options.freq_codes.filter_to_maildrop");
 const QString mail_alert = QStringLiteral("options.alerts_status.mail_alert");
 const QString tone = QStringLiteral("options.alerts_status.default_alert_tone");
@@ -79,6 +80,10 @@ Step menu(int t, bool off)
 }
 
 QString row(int slot, const char* key) { return QStringLiteral("capcodes[slot=%1].%2").arg(slot).arg(QLatin1String(key)); }
+QString battery(const char* level)
+{
+    return QStringLiteral("options.alerts_status.bat_gauge_level_") + QLatin1String(level);
+}
 QString melody(int slot) { return QStringLiteral("melodies[slot=%1].melody").arg(slot); }
 QString source(int box, const char* key)
 {
@@ -138,6 +143,22 @@ const QList<Sequence>& sequences()
           when_shown(pick("cboCtl_8", QStringLiteral("Group"), row(2, "type"))),
           set("chkMailAlert", false, mail_alert), set("chkMailAlert", true, mail_alert),
           pick("cboMailAlert_3", QStringLiteral("Disable"), row(4, "mail_alert"))}},
+        {"multiple source prompt and the prompt control list",
+         {set("chkCtl_43", false, multiple_source), set("chkCtl_43", true, multiple_source),
+          pick("cboCtl_2", QStringLiteral("Auto Cap."), prompt_control, {true}),
+          pick("cboCtl_2", QStringLiteral("Disable"), prompt_control), set("chkCtl_43", false, multiple_source),
+          pick("cboCtl_2", QStringLiteral("Backward"), prompt_control)}},
+        {"battery gauge out of order and back, out-of-range alert",
+         {pick("cboBatLev_0", QStringLiteral("1.58V"), battery("low")),
+          pick("cboBatLev_2", QStringLiteral("1.00V"), battery("high")),
+          pick("cboBatLev_2", QStringLiteral("1.53V"), battery("high")),
+          pick("cboBatLev_0", QStringLiteral("1.05V"), battery("low")),
+          pick("cboBatLev_1", QStringLiteral("1.29V"), battery("med")),
+          pick("cboORA", QStringLiteral("2 Min"), QStringLiteral("options.alerts_status.out_of_range_alert")),
+          set("chkCtl_89", true, QStringLiteral("options.alerts_status.repeat_out_of_range_alert")),
+          pick("cboORA", QStringLiteral("Disable"), QStringLiteral("options.alerts_status.out_of_range_alert")),
+          pick("cboRDC", QStringLiteral("10 minutes"), QStringLiteral("options.alerts_status.reminder_duration_control")),
+          pick("cboRDC", QStringLiteral("Disable"), QStringLiteral("options.alerts_status.reminder_duration_control"))}},
         {"band, frequency and capcodes",
          {pick("cboDft", QStringLiteral("400-499MHz"), QStringLiteral("band")),
           type("txtFreq", QStringLiteral("4501250"), QStringLiteral("frequency")),
@@ -347,17 +368,20 @@ void TestWindowSequences::same_sequence_same_bytes_data()
     QTest::addColumn<int>("differs_at");
     QTest::addColumn<QString>("difference");
 
-    // The differences found, each where it first shows (table, sequence,
-    // step from 1).
-    const QString erased_load = QStringLiteral(
-        "the window stops loading at the first byte a control cannot show (0x554) and its later controls keep the "
-        "previous table's values; the import reads every field from the table");
+    // The differences between the window and the import found so far, each
+    // where it first shows: table, sequence, step (from 1).
     const QString tone_kept = QStringLiteral(
         "music type off brings back the tone last picked in the window; the import has only the table's tone byte, "
         "which music type on replaced");
     const QString pair_kept = QStringLiteral(
         "\"Long\" over a short capcode leaves the pair's long flag clear: the window holds the pair long, the next "
         "import reads it short (refuses ten digits, leaves the partner's source enable)");
+    const QString list_kept = QStringLiteral(
+        "\"Multiple Source Prompt\" leaves the window's \"Prompt Control\" list as loaded: a pick stores the entry "
+        "next to the one picked; the import offers and stores the table's list");
+    const QString erased_load = QStringLiteral(
+        "the window stops loading at the first byte a control cannot show (0x554) and its later controls keep the "
+        "previous table's values; the import reads every field from the table");
     const struct {
         const char* table;
         const char* sequence;
@@ -365,10 +389,26 @@ void TestWindowSequences::same_sequence_same_bytes_data()
         const QString& why;
     } differences[] = {
         {"factory", "tone picked, music type on and off", 7, tone_kept},
-        {"factory", "ten digits on a pair made long", 2, pair_kept},
-        {"factory", "pair long and short again with prompts and melodies", 12, pair_kept},
         {"long_pairs_mail_drops", "tone picked, music type on and off", 7, tone_kept},
+        {"version_0515", "tone picked, music type on and off", 7, tone_kept},
+        {"every_option_flipped", "tone picked, music type on and off", 3, tone_kept},
+        {"every_option_flipped", "music type off, on, off with vibrate", 5, tone_kept},
+        {"every_option_flipped", "alert type off with silent-off alert", 7, tone_kept},
+
+        {"factory", "ten digits on a pair made long", 2, pair_kept},
+        {"version_0515", "ten digits on a pair made long", 2, pair_kept},
+        {"every_option_flipped", "ten digits on a pair made long", 2, pair_kept},
+        {"factory", "pair long and short again with prompts and melodies", 12, pair_kept},
         {"long_pairs_mail_drops", "pair long and short again with prompts and melodies", 12, pair_kept},
+        {"version_0515", "pair long and short again with prompts and melodies", 12, pair_kept},
+        {"every_option_flipped", "pair long and short again with prompts and melodies", 12, pair_kept},
+
+        {"factory", "multiple source prompt and the prompt control list", 3, list_kept},
+        {"long_pairs_mail_drops", "multiple source prompt and the prompt control list", 3, list_kept},
+        {"erased", "multiple source prompt and the prompt control list", 3, list_kept},
+        {"version_0515", "multiple source prompt and the prompt control list", 3, list_kept},
+        {"every_option_flipped", "multiple source prompt and the prompt control list", 6, list_kept},
+
         {"erased", "music type off, on, off with vibrate", 1, erased_load},
         {"erased", "alert type off with silent-off alert", 3, erased_load},
         {"erased", "menu switches down to the last", 3, erased_load},
@@ -377,14 +417,6 @@ void TestWindowSequences::same_sequence_same_bytes_data()
         {"erased", "ten digits on a pair made long", 3, erased_load},
         {"erased", "mail drops and filter to maildrop", 4, erased_load},
         {"erased", "band, frequency and capcodes", 1, erased_load},
-        {"version_0515", "tone picked, music type on and off", 7, tone_kept},
-        {"version_0515", "ten digits on a pair made long", 2, pair_kept},
-        {"version_0515", "pair long and short again with prompts and melodies", 12, pair_kept},
-        {"every_option_flipped", "music type off, on, off with vibrate", 5, tone_kept},
-        {"every_option_flipped", "alert type off with silent-off alert", 7, tone_kept},
-        {"every_option_flipped", "tone picked, music type on and off", 3, tone_kept},
-        {"every_option_flipped", "ten digits on a pair made long", 2, pair_kept},
-        {"every_option_flipped", "pair long and short again with prompts and melodies", 12, pair_kept},
     };
     QHash<QString, std::pair<int, QString>> known;
     for (const auto& d : differences)
