@@ -69,6 +69,7 @@ const QString multiple_source = QStringLiteral("options.source_prompts.multiple_
 const QString filter_to_maildrop = QStringLiteral("options.freq_codes.filter_to_maildrop");
 const QString mail_alert = QStringLiteral("options.alerts_status.mail_alert");
 const QString tone = QStringLiteral("options.alerts_status.default_alert_tone");
+const QString reminder = QStringLiteral("options.alerts_status.reminder_duration_control");
 
 // chkMenu_t, "Set Alert Type Off" (6) among them.
 Step menu(int t, bool off)
@@ -79,7 +80,10 @@ Step menu(int t, bool off)
                QStringLiteral("options.alerts_status.") + QLatin1String(keys[t]));
 }
 
-QString row(int slot, const char* key) { return QStringLiteral("capcodes[slot=%1].%2").arg(slot).arg(QLatin1String(key)); }
+QString row(int slot, const char* key)
+{
+    return QStringLiteral("capcodes[slot=%1].%2").arg(slot).arg(QLatin1String(key));
+}
 QString battery(const char* level)
 {
     return QStringLiteral("options.alerts_status.bat_gauge_level_") + QLatin1String(level);
@@ -136,7 +140,8 @@ const QList<Sequence>& sequences()
           type("txtAddr_4", QStringLiteral("4000000001"), row(5, "capcode")),
           pick("cboCapLen_2", QStringLiteral("Short"), row(5, "length"))}},
         {"mail drops and filter to maildrop",
-         {set("chkMailAlert", true, mail_alert), when_shown(pick("cboCtl_8", QStringLiteral("Mail drop"), row(2, "type"))),
+         {set("chkMailAlert", true, mail_alert),
+          when_shown(pick("cboCtl_8", QStringLiteral("Mail drop"), row(2, "type"))),
           pick("cboCtl_10", QStringLiteral("Mail drop"), row(4, "type")),
           pick("cboMailAlert_3", QStringLiteral("16 sec"), row(4, "mail_alert")),
           set("chkCtl_68", true, filter_to_maildrop), set("chkCtl_68", false, filter_to_maildrop),
@@ -148,7 +153,7 @@ const QList<Sequence>& sequences()
           pick("cboCtl_2", QStringLiteral("Auto Cap."), prompt_control, {true}),
           pick("cboCtl_2", QStringLiteral("Disable"), prompt_control), set("chkCtl_43", false, multiple_source),
           pick("cboCtl_2", QStringLiteral("Backward"), prompt_control)}},
-        {"battery gauge out of order and back, out-of-range alert",
+        {"battery gauge out of order and back, out-of-range alert, reminder",
          {pick("cboBatLev_0", QStringLiteral("1.58V"), battery("low")),
           pick("cboBatLev_2", QStringLiteral("1.00V"), battery("high")),
           pick("cboBatLev_2", QStringLiteral("1.53V"), battery("high")),
@@ -157,8 +162,9 @@ const QList<Sequence>& sequences()
           pick("cboORA", QStringLiteral("2 Min"), QStringLiteral("options.alerts_status.out_of_range_alert")),
           set("chkCtl_89", true, QStringLiteral("options.alerts_status.repeat_out_of_range_alert")),
           pick("cboORA", QStringLiteral("Disable"), QStringLiteral("options.alerts_status.out_of_range_alert")),
-          pick("cboRDC", QStringLiteral("10 minutes"), QStringLiteral("options.alerts_status.reminder_duration_control")),
-          pick("cboRDC", QStringLiteral("Disable"), QStringLiteral("options.alerts_status.reminder_duration_control"))}},
+          pick("cboRDC", QStringLiteral("10 minutes"), reminder), pick("cboRDC", QStringLiteral("Disable"), reminder)}},
+        // A refused entry stays in its box and is checked again when the box
+        // is left: each is put right next, as the user has to.
         {"band, frequency and capcodes",
          {pick("cboDft", QStringLiteral("400-499MHz"), QStringLiteral("band")),
           type("txtFreq", QStringLiteral("4501250"), QStringLiteral("frequency")),
