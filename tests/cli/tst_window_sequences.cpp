@@ -175,6 +175,9 @@ const QList<Sequence>& sequences()
           type("txtAddr_6", QStringLiteral("0"), row(7, "capcode")),
           type("txtAddr_6", QStringLiteral(""), row(7, "capcode")),
           pick("cboDft", QStringLiteral("130-180MHz"), QStringLiteral("band"))}},
+        {"a refused entry left in its box",
+         {type("txtAddr_0", QStringLiteral("2031615"), row(1, "capcode")),
+          type("txtAddr_6", QStringLiteral("1500006"), row(7, "capcode"))}},
     };
     return all;
 }
@@ -385,6 +388,9 @@ void TestWindowSequences::same_sequence_same_bytes_data()
     const QString list_kept = QStringLiteral(
         "\"Multiple Source Prompt\" leaves the window's \"Prompt Control\" list as loaded: a pick stores the entry "
         "next to the one picked; the import offers and stores the table's list");
+    const QString entry_kept = QStringLiteral(
+        "a refused entry stays in its box and is checked again, with its message, when the next box takes the focus; "
+        "the import keeps no box");
     const QString erased_load = QStringLiteral(
         "the window stops loading at the first byte a control cannot show (0x554) and its later controls keep the "
         "previous table's values; the import reads every field from the table");
@@ -414,6 +420,12 @@ void TestWindowSequences::same_sequence_same_bytes_data()
         {"erased", "multiple source prompt and the prompt control list", 3, list_kept},
         {"version_0515", "multiple source prompt and the prompt control list", 3, list_kept},
         {"every_option_flipped", "multiple source prompt and the prompt control list", 6, list_kept},
+
+        {"factory", "a refused entry left in its box", 2, entry_kept},
+        {"long_pairs_mail_drops", "a refused entry left in its box", 2, entry_kept},
+        {"erased", "a refused entry left in its box", 2, entry_kept},
+        {"version_0515", "a refused entry left in its box", 2, entry_kept},
+        {"every_option_flipped", "a refused entry left in its box", 2, entry_kept},
 
         {"erased", "music type off, on, off with vibrate", 1, erased_load},
         {"erased", "alert type off with silent-off alert", 3, erased_load},
