@@ -1,4 +1,5 @@
 #include "capcode_rows.h"
+#include "alerts.h"
 
 #include <stdexcept>
 #include <string>
@@ -9,10 +10,7 @@ namespace {
 
 const QString placeholder_capcode = QStringLiteral("1234567");
 
-constexpr int frame_mask_address = 0x92;
 constexpr int frame_mask_copies = 8;
-
-bool mail_alert_on(const PagerTable& t) { return tbl_read_bits(t, 0x3B, 6, 1); }
 
 // A long pair keeps both slots' row bits equal, so the pager treats the two
 // words as one capcode.
@@ -134,6 +132,8 @@ FrameView set_frame(PagerTable& t)
     view.caption = QStringLiteral("%1").arg(view.mask, 4, 16, QLatin1Char('0')).toUpper();
     return view;
 }
+
+Footprint frame_footprint() { return Footprint().bytes(frame_mask_address, 2); }
 
 CapcodeEntry enter_capcode(PagerTable& t, CapcodeRows& rows, int k, const QString& typed, Messages& messages)
 {

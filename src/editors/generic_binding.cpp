@@ -9,6 +9,7 @@ namespace {
 constexpr int prompt_control_address = 0x32;
 constexpr int prompt_control_bit = 4;
 constexpr int alert_volume_address = 0x76D;
+constexpr int alert_volume_last = 4; // "5=Max": entries 0 to 4
 
 bool is_prompt_control(const FieldTag& tag)
 {
@@ -31,6 +32,13 @@ int three_state_companion(int address)
     if (address == 0x37)
         return 0x385;
     return -1;
+}
+
+int clamp_alert_volume(PagerTable& t)
+{
+    if (t.at(alert_volume_address) > alert_volume_last)
+        t.set(alert_volume_address, alert_volume_last);
+    return t.at(alert_volume_address);
 }
 
 int load_check(const PagerTable& t, const FieldTag& tag)
@@ -81,9 +89,7 @@ int load_list(PagerTable& t, const FieldTag& tag, int item_count, int list_offse
     if (companion >= 0 && tag.length == 1) {
         index = tbl_read_bits(t, companion, tag.bit, 1) == 0 ? 2 : tbl_read_bits(t, tag.address, tag.bit, 1);
     } else if (tag.address == alert_volume_address) {
-        if (t.at(alert_volume_address) > 4)
-            t.set(alert_volume_address, 4);
-        index = t.at(alert_volume_address);
+        index = clamp_alert_volume(t);
     } else if (is_prompt_control(tag)) {
         index = tbl_read_bits(t, tag.address, tag.bit, tag.length) - list_offset;
     } else {
