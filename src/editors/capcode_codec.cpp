@@ -28,7 +28,6 @@ uint32_t slot_word(const PagerTable& t, int k)
     return (uint32_t(t.at(a) & 0x1F) << 16) | (uint32_t(t.at(a + 1)) << 8) | t.at(a + 2);
 }
 
-bool has_long_flag(const PagerTable& t, int k) { return t.at(word_address(k)) & long_flag; }
 
 // Bits 5 and 7 of byte 1 have no meaning to the pager and are always
 // written as 0.
@@ -92,6 +91,18 @@ bool capcode_flag(const PagerTable& t, CapcodeOption option, int k)
 {
     const CapcodeBit b = capcode_bit(option, k);
     return tbl_read_bits(t, b.address, b.bit, 1);
+}
+
+bool has_long_flag(const PagerTable& t, int k)
+{
+    check_slot(k);
+    return t.at(word_address(k)) & long_flag;
+}
+
+void clear_long_flag(PagerTable& t, int k)
+{
+    check_slot(k);
+    t.set(word_address(k), uint8_t(t.at(word_address(k)) & ~long_flag));
 }
 
 Footprint capcode_word_footprint(int k)

@@ -18,6 +18,10 @@ inline constexpr int capcode_slot_count = 16;
 inline constexpr int capcode_pair_count = 8;
 inline constexpr int capcode_slot_address = 0xB0;
 
+// The long flag of slot k's word.
+bool has_long_flag(const PagerTable& t, int k);
+void clear_long_flag(PagerTable& t, int k);
+
 // The three bytes of slot k's word, long flag included, and the flag alone.
 Footprint capcode_word_footprint(int k);
 Footprint long_flag_footprint(int k);

@@ -69,7 +69,7 @@ PairLengthView read_CapLen(const PagerTable& t)
 {
     PairLengths pairs{};
     for (int i = 0; i < capcode_pair_count; ++i)
-        pairs[i] = t.at(capcode_slot_address + 8 * i + 1) & 0x40;
+        pairs[i] = has_long_flag(t, 2 * i);
     return pair_length_view(t, pairs);
 }
 
@@ -86,10 +86,8 @@ PairLengthChange change_pair_length(PagerTable& t, CapcodeRows& rows, int i, boo
     const int odd = even + 1;
     rows.long_pair[i] = to_long;
     if (!to_long) {
-        for (int k : {even, odd}) {
-            const int a = capcode_slot_address + 4 * k + 1;
-            t.set(a, t.at(a) & ~0x40);
-        }
+        for (int k : {even, odd})
+            clear_long_flag(t, k);
         // An empty box (a slot with nothing to show) is no short capcode
         // either, so a split pair always leaves two storable numbers.
         if (!holds_short_capcode(rows.text[even]))
