@@ -1,4 +1,5 @@
 #include "generic_binding.h"
+#include "capcode_codec.h"
 
 #include <string>
 
@@ -27,10 +28,10 @@ std::string where(const FieldTag& tag, int value)
 
 int three_state_companion(int address)
 {
-    if (address == 0x38)
-        return 0x384;
-    if (address == 0x37)
-        return 0x385;
+    // The capcode rows' message types: slots 0-7 in one byte, 8-15 in another.
+    for (int k : {0, 8})
+        if (address == capcode_bit(CapcodeOption::Type, k).address)
+            return capcode_bit(CapcodeOption::Companion, k).address;
     return -1;
 }
 
