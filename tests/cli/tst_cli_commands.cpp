@@ -272,7 +272,8 @@ void TestCliCommands::help_text_as_documented()
 // Every command of the table is listed in the help and takes exactly the
 // options it lists: any other is refused with the same words and status,
 // and one it lists gets past that check (to the count of its files, which
-// is one too many here so that nothing runs).
+// is one too many here so that nothing runs). The options its help names
+// are among them.
 void TestCliCommands::command_table_drives_help_and_refusals()
 {
     const QString help = run({"--help"}).out;
@@ -293,6 +294,22 @@ void TestCliCommands::command_table_drives_help_and_refusals()
                                          ? QStringLiteral("meridia-cli: \"%1\" takes ").arg(c.name)
                                          : QStringLiteral("meridia-cli: \"%1\" does not take %2\n").arg(c.name, o.name);
             QVERIFY2(r.err.startsWith(expected), qPrintable(args.join(' ') + ": " + r.err));
+        }
+    }
+    // Every option in the forms of a command's help is one it takes.
+    const QRegularExpression option_word(QStringLiteral("--[a-z-]+"));
+    for (const CliCommand& c : cli_commands()) {
+        for (const HelpRow& row : c.help) {
+            for (const auto& m : option_word.globalMatch(row.form)) {
+                const CliOption* o = find_option(m.captured());
+                QVERIFY2(o, qPrintable(m.captured()));
+                QStringList args = QStringList{c.name} + c.files + QStringList{"one-file-too-many", o->name};
+                if (o->takes_value)
+                    args << (o->name == "--link" ? "usb" : "1");
+                const QString err = run(args).err;
+                QVERIFY2(err.startsWith(QStringLiteral("meridia-cli: \"%1\" takes ").arg(c.name)),
+                         qPrintable(args.join(' ') + ": " + err));
+            }
         }
     }
     QCOMPARE(run({"ledger", "a", "b"}).err,
