@@ -240,9 +240,9 @@ int main(int argc, char* argv[])
     const SimOptions options;
     options.add_to(parser);
     bool old_firmware_name = false;
+    // The old name works silently: a script reading the board's log on
+    // standard error finds it as it was.
     parser.process(with_firmware_option_renamed(app.arguments(), options, old_firmware_name));
-    if (old_firmware_name)
-        std::fprintf(stderr, "meridia-sim: --version V is now --firmware-version V\n");
 
     VirtualBoard board;
     if (const int refused = set_up_pager(parser, options, old_firmware_name, board.memory()))
