@@ -30,6 +30,12 @@ bool may_write(const CommandRun& run, const QString& path);
 // Writes the table file; exit_ok, or exit_usage with the reason shown.
 int save_table(const CommandRun& run, const QString& path, const PagerTable& t);
 
+// The commands, as the command table calls them; each returns its exit status.
+int run_new(const CommandRun& run);
+int run_show(const CommandRun& run);
+int run_export(const CommandRun& run);
+int run_import(const CommandRun& run);
+int run_diff(const CommandRun& run);
 int run_ports(const CommandRun& run);
 int run_read(const CommandRun& run);
 int run_write(const CommandRun& run);

@@ -17,11 +17,6 @@ namespace meridia::cli::fields {
 
 namespace {
 
-constexpr int frame_mask_address = 0x92;
-constexpr int freq_address = 0xF4;
-constexpr int long_flag_bit = 6;
-
-
 QString codes_tab() { return tab_name(Tab::Codes).caption; }
 
 QString row_caption(int k) { return QStringLiteral("Cap #%1").arg(k + 1, 2, 10, QLatin1Char('0')); }
@@ -57,14 +52,6 @@ bool refuse_second_half(ImportState& s, int k)
                         .arg(k, 2, 10, QLatin1Char('0')));
 }
 
-int word_byte(int k) { return capcode_slot_address + 4 * k + 1; }
-
-void cover_option(ByteMask& mask, CapcodeOption option, int k)
-{
-    const CapcodeBit b = capcode_bit(option, k);
-    cover_bits(mask, b.address, b.bit, 1);
-}
-
 const BoundControl& row_control(std::string_view array, int index)
 {
     const BoundControl* c = find_bound(array, index);
@@ -91,7 +78,7 @@ void add_row_check(std::vector<TableField>& out, int k, int index, const QString
             after(s, k);
         return true;
     };
-    f.cover = [option, k](const PagerTable&, ByteMask& m) { cover_option(m, option, k); };
+    f.cover = [option, k](const PagerTable&, ByteMask& m) { capcode_option_footprint(option, k).mark(m); };
     out.push_back(std::move(f));
 }
 
@@ -148,7 +135,7 @@ void add_capcode_row(std::vector<TableField>& out, int k)
             auto_cap_prompt(s.table, k, s.rows.text[size_t(k)], s.rows.long_pair, s.messages);
         return true;
     };
-    capcode.cover = [k](const PagerTable&, ByteMask& m) { cover_bytes(m, word_byte(k), word_byte(k) + 2); };
+    capcode.cover = [k](const PagerTable&, ByteMask& m) { capcode_word_footprint(k).mark(m); };
     out.push_back(std::move(capcode));
 
     // The pair list of rows 2i and 2i + 1: "Long" joins them.
@@ -174,7 +161,7 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         s.rows.text = read_dftaddr(t, s.rows.long_pair);
         return true;
     };
-    length.cover = [k](const PagerTable&, ByteMask& m) { cover_bits(m, word_byte(k), long_flag_bit, 1); };
+    length.cover = [k](const PagerTable&, ByteMask& m) { long_flag_footprint(k).mark(m); };
     out.push_back(std::move(length));
 
     add_row_check(out, k, en_index(k), QStringLiteral("enabled"), QStringLiteral("En"), CapcodeOption::Enable, true,
@@ -198,8 +185,8 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         return true;
     };
     type.cover = [k](const PagerTable&, ByteMask& m) {
-        cover_option(m, CapcodeOption::Type, k);
-        cover_option(m, CapcodeOption::Companion, k);
+        capcode_option_footprint(CapcodeOption::Type, k).mark(m);
+        capcode_option_footprint(CapcodeOption::Companion, k).mark(m);
     };
     out.push_back(std::move(type));
 
@@ -230,10 +217,7 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         store_mail_alert(s.table, s.rows.long_pair, k, *index);
         return true;
     };
-    alert.cover = [k](const PagerTable&, ByteMask& m) {
-        cover_bits(m, 0x386 + (k - 1) / 8, (k - 1) % 8, 1);
-        cover_bytes(m, 0x373 + k, 0x373 + k);
-    };
+    alert.cover = [k](const PagerTable&, ByteMask& m) { mail_alert_footprint(k).mark(m); };
     out.push_back(std::move(alert));
 }
 
@@ -249,9 +233,7 @@ void add_codes_fields(std::vector<TableField>& out)
             text += QChar(char16_t(t.at(model_text_address + i)));
         return QJsonValue(text);
     };
-    model.cover = [](const PagerTable&, ByteMask& m) {
-        cover_bytes(m, model_text_address, model_text_address + int(meridia::model_text.size()) - 1);
-    };
+    model.cover = [](const PagerTable&, ByteMask& m) { model_text_footprint().mark(m); };
     out.push_back(std::move(model));
 
     const QStringList bands = [] {
@@ -275,7 +257,7 @@ void add_codes_fields(std::vector<TableField>& out)
         window_reload(s.table);
         return true;
     };
-    band.cover = [](const PagerTable&, ByteMask& m) { cover_bits(m, 0xF1, 4, 4); };
+    band.cover = [](const PagerTable&, ByteMask& m) { band_footprint().mark(m); };
     out.push_back(std::move(band));
 
     TableField freq = top(QStringLiteral("frequency"), QStringLiteral("Frequency (x 100 Hz)"), stage_frequency);
@@ -290,26 +272,24 @@ void add_codes_fields(std::vector<TableField>& out)
         const FreqEntryResult r = enter_frequency(s.table, band_from_table(s.table).value_or(-1), text);
         return r.ok ? true : s.refuse(r.message);
     };
-    freq.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, freq_address, freq_address + 3); };
+    freq.cover = [](const PagerTable&, ByteMask& m) { frequency_footprint().mark(m); };
     out.push_back(std::move(freq));
 
     // The read-only synthesizer labels beside the frequency.
     struct Label {
         const char* caption;
         QString PllLabels::*member;
-        int first, last;
     };
     const Label labels[] = {
-        {"PLL-N:", &PllLabels::plln, 0x05, 0x07},  {"PLL-R:", &PllLabels::pllr, 0x0A, 0x0B},
-        {"INCD:", &PllLabels::incd, 0x0D, 0x0D},   {"Channel:", &PllLabels::channel, 0x0E, 0x0E},
-        {"BFreq:", &PllLabels::bfreq, 0xF0, 0xF3},
+        {"PLL-N:", &PllLabels::plln}, {"PLL-R:", &PllLabels::pllr},   {"INCD:", &PllLabels::incd},
+        {"Channel:", &PllLabels::channel}, {"BFreq:", &PllLabels::bfreq},
     };
     for (const Label& l : labels) {
         const QString caption = QString::fromLatin1(l.caption).chopped(1);
         TableField f = top(key_from_caption(caption), caption);
         f.place.section = QStringLiteral("synthesizer");
         f.read = [member = l.member](const PagerTable& t) { return QJsonValue(read_pll(t).*member); };
-        f.cover = [first = l.first, last = l.last](const PagerTable&, ByteMask& m) { cover_bytes(m, first, last); };
+        f.cover = [member = l.member](const PagerTable&, ByteMask& m) { pll_label_footprint(member).mark(m); };
         out.push_back(std::move(f));
     }
 
@@ -319,7 +299,7 @@ void add_codes_fields(std::vector<TableField>& out)
     frame.read = [](const PagerTable& t) {
         return QJsonValue(QStringLiteral("%1").arg(t.read_be(frame_mask_address, 2), 4, 16, QLatin1Char('0')).toUpper());
     };
-    frame.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, frame_mask_address, frame_mask_address + 1); };
+    frame.cover = [](const PagerTable&, ByteMask& m) { frame_footprint().mark(m); };
     out.push_back(std::move(frame));
 
     for (int k = 0; k < capcode_slot_count; ++k)
@@ -337,14 +317,7 @@ void add_codes_fields(std::vector<TableField>& out)
             store_filter_word(s.table, j, v.toString());
             return true;
         };
-        word.cover = [j](const PagerTable& t, ByteMask& m) {
-            // The length byte, and the characters the word has room for.
-            const int length_at[] = {0x742, 0x800, 0x801};
-            const int chars_at[] = {0x743, 0x802, 0x816};
-            cover_bytes(m, length_at[j], length_at[j]);
-            const int n = std::min<int>(t.at(length_at[j]), filter_word_max_length);
-            cover_bytes(m, chars_at[j], chars_at[j] + n - 1);
-        };
+        word.cover = [j](const PagerTable& t, ByteMask& m) { filter_word_footprint(t, j).mark(m); };
         out.push_back(std::move(word));
     }
 }

@@ -176,7 +176,7 @@ TableField bound_option(const BoundControl& c)
     f.tab = tab.caption;
     f.caption = caption_text(c.caption);
     f.stage = stage_options;
-    f.cover = [tag](const PagerTable&, ByteMask& m) { cover_tag(m, tag); };
+    f.cover = [tag](const PagerTable&, ByteMask& m) { Footprint::of(tag).mark(m); };
 
     if (c.type() == ControlType::Check) {
         const int index = c.index;
@@ -234,8 +234,8 @@ TableField bound_option(const BoundControl& c)
             return true;
         };
         f.cover = [tag](const PagerTable&, ByteMask& m) {
-            cover_tag(m, tag);
-            cover_bytes(m, 0x3C4, 0x3C5);
+            Footprint::of(tag).mark(m);
+            reminder_footprint().mark(m);
         };
         return f;
     }

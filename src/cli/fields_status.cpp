@@ -59,23 +59,17 @@ void add_status_fields(std::vector<TableField>& out)
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Personal Alert Length"), item_texts(person_alert_items), person_alert_index,
         [](ImportState& s, int i) { store_person_alert(s.table, i); },
-        [](ByteMask& m) { cover_bytes(m, 0x383, 0x383); }));
+        [](ByteMask& m) { person_alert_footprint().mark(m); }));
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Out-of Range Alert"), item_texts(out_of_range_items),
         [](const PagerTable& t) { return std::optional(out_of_range_index(t)); },
         [](ImportState& s, int i) { store_out_of_range(s.table, i); },
-        [](ByteMask& m) {
-            cover_bits(m, 0x596, 4, 1);
-            cover_bytes(m, 0x5D5, 0x5D5);
-        }));
+        [](ByteMask& m) { out_of_range_footprint().mark(m); }));
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Sequential Lockout"), item_texts(sequential_lockout_items),
         [](const PagerTable& t) { return std::optional(sequential_lockout_index(t)); },
         [](ImportState& s, int i) { store_sequential_lockout(s.table, i); },
-        [](ByteMask& m) {
-            cover_bits(m, 0x3C, 3, 1);
-            cover_bits(m, 0x3C, 0, 2);
-        }));
+        [](ByteMask& m) { sequential_lockout_footprint().mark(m); }));
 
     TableField mail = option(Tab::Status, QStringLiteral("Mail Alert"));
     mail.read = [](const PagerTable& t) { return QJsonValue(mail_alert_on(t)); };
@@ -85,12 +79,12 @@ void add_status_fields(std::vector<TableField>& out)
         set_mail_alert(s.table, v.toBool());
         return true;
     };
-    mail.cover = [](const PagerTable&, ByteMask& m) { cover_bits(m, 0x3B, 6, 1); };
+    mail.cover = [](const PagerTable&, ByteMask& m) { mail_alert_switch_footprint().mark(m); };
     out.push_back(std::move(mail));
 
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Lamp Time"), item_texts(lamp_items), lamp_index,
-        [](ImportState& s, int i) { store_lamp(s.table, i); }, [](ByteMask& m) { cover_bytes(m, 0x5C0, 0x5C0); }));
+        [](ImportState& s, int i) { store_lamp(s.table, i); }, [](ByteMask& m) { lamp_footprint().mark(m); }));
 
     const char* battery_captions[] = {"Bat. Gauge Level-Low", "Bat. Gauge Level-Med", "Bat. Gauge Level-High"};
     for (int i = 0; i < 3; ++i) {
@@ -104,7 +98,7 @@ void add_status_fields(std::vector<TableField>& out)
                 s.messages.take();
                 s.battery_levels_changed = true;
             },
-            [i](ByteMask& m) { cover_bytes(m, battery_level_address + i, battery_level_address + i); }));
+            [i](ByteMask& m) { battery_level_footprint(i).mark(m); }));
     }
 
     TableField contrast = option(Tab::Status, QStringLiteral("Contrast"));
@@ -121,7 +115,7 @@ void add_status_fields(std::vector<TableField>& out)
         contrast_slider_changed(s.table, int(d), 0);
         return true;
     };
-    contrast.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, contrast_address, contrast_address); };
+    contrast.cover = [](const PagerTable&, ByteMask& m) { contrast_footprint().mark(m); };
     out.push_back(std::move(contrast));
 
     for (int entry = 0; entry < menu_entry_count; ++entry) {
@@ -132,11 +126,7 @@ void add_status_fields(std::vector<TableField>& out)
                 return s.refuse_malformed(json_type_error(v, "true or false"));
             return menu_switch_clicked(s, entry, v.toBool());
         };
-        f.cover = [](const PagerTable&, ByteMask& m) {
-            cover_bytes(m, 0xF8, 0xFE);
-            cover_bits(m, 0x32, 6, 1);
-            cover_bits(m, 0x33, 1, 1);
-        };
+        f.cover = [](const PagerTable&, ByteMask& m) { menu_switches_footprint().mark(m); };
         out.push_back(std::move(f));
     }
 
@@ -146,12 +136,12 @@ void add_status_fields(std::vector<TableField>& out)
             store_tone(s.table, i);
             s.tone_index = i;
         },
-        [](ByteMask& m) { cover_bytes(m, 0x31, 0x31); }));
+        [](ByteMask& m) { tone_footprint().mark(m); }));
 
     out.push_back(coded_list(
         Tab::Prompts, QStringLiteral("Prompt Language Type"), item_texts(prompt_languages), language_index,
         [](ImportState& s, int i) { select_language(s.table, i); },
-        [](ByteMask& m) { cover_bits(m, 0x3E, 0, 4); }, stage_language));
+        [](ByteMask& m) { language_footprint().mark(m); }, stage_language));
 }
 
 } // namespace meridia::cli::fields

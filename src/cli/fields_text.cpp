@@ -38,16 +38,6 @@ TableField label_field(const QString& list, const QString& item_key, int item, T
     return f;
 }
 
-// Indent, length and the characters the record has room for; the
-// attribute and the filler behind the text are not shown.
-void cover_record(const PagerTable& t, ByteMask& m, int address)
-{
-    cover_bits(m, address, 0, 4);
-    cover_bytes(m, address + 1, address + 1);
-    const int n = std::min<int>(t.at(address + 1), prompt_text_max);
-    cover_bytes(m, address + 2, address + 1 + n);
-}
-
 TableField prompt_text(const QString& list, int i, Tab tab, const QString& caption, int stage)
 {
     TableField f = item_field(list, QStringLiteral("box"), i, QStringLiteral("text"), tab, caption, stage);
@@ -58,7 +48,7 @@ TableField prompt_text(const QString& list, int i, Tab tab, const QString& capti
             return s.refuse_malformed(json_type_error(v, "text"));
         return !enter_prompt(s.table, i, v.toString(), s.rows.long_pair, s.messages).refocus;
     };
-    f.cover = [i](const PagerTable& t, ByteMask& m) { cover_record(t, m, prompt_address(i)); };
+    f.cover = [i](const PagerTable& t, ByteMask& m) { prompt_footprint(t, i).mark(m); };
     return f;
 }
 
@@ -99,7 +89,7 @@ void add_source_prompts(std::vector<TableField>& out)
             source_enable_clicked(s.table, i, v.toBool() ? 1 : 0, s.rows.long_pair);
             return true;
         };
-        enabled.cover = [tag](const PagerTable&, ByteMask& m) { cover_tag(m, tag); };
+        enabled.cover = [tag](const PagerTable&, ByteMask& m) { Footprint::of(tag).mark(m); };
         out.push_back(std::move(enabled));
 
         out.push_back(prompt_text(list, i, Tab::Source, label + QStringLiteral(" prompt"), stage_source_texts));
@@ -131,10 +121,7 @@ void add_melodies(std::vector<TableField>& out)
             store_music_type(s.table, k, *index);
             return true;
         };
-        type.cover = [k](const PagerTable&, ByteMask& m) {
-            const int a = melody_slot(k).type;
-            cover_bytes(m, a, a);
-        };
+        type.cover = [k](const PagerTable&, ByteMask& m) { music_type_footprint(k).mark(m); };
         out.push_back(std::move(type));
 
         // The box shows the melody in the encoding the pager plays.
@@ -159,13 +146,7 @@ void add_melodies(std::vector<TableField>& out)
             User_Data(s.table, k, text);
             return true;
         };
-        melody.cover = [k](const PagerTable& t, ByteMask& m) {
-            const MelodySlot slot = melody_slot(k);
-            if (single_tone_mode(t))
-                cover_bytes(m, slot.pattern, slot.pattern + 1);
-            else
-                cover_bytes(m, slot.notes, slot.notes + melody_steps - 1);
-        };
+        melody.cover = [k](const PagerTable& t, ByteMask& m) { melody_footprint(t, k).mark(m); };
         out.push_back(std::move(melody));
     }
 }
@@ -189,7 +170,7 @@ void add_passwords(std::vector<TableField>& out)
             return s.refuse_malformed(json_type_error(v, "text"));
         return pass_key_up(s.table, v.toString(), s.messages);
     };
-    pass.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, 0x36C, 0x36F); };
+    pass.cover = [](const PagerTable&, ByteMask& m) { pass_footprint().mark(m); };
     out.push_back(std::move(pass));
 
     TableField pass1 = password(QStringLiteral("R/W Password"));
@@ -199,7 +180,7 @@ void add_passwords(std::vector<TableField>& out)
             return s.refuse_malformed(json_type_error(v, "text"));
         return store_pass1(s.table, v.toString(), s.messages);
     };
-    pass1.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, 0x3B7, 0x3B7 + pass1_length - 1); };
+    pass1.cover = [](const PagerTable&, ByteMask& m) { pass1_footprint().mark(m); };
     out.push_back(std::move(pass1));
 }
 

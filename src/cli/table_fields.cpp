@@ -4,6 +4,7 @@
 
 #include "editors/capcode_rows.h"
 #include "editors/contrast.h"
+#include "editors/generic_binding.h"
 #include "editors/pager_menu.h"
 
 #include <algorithm>
@@ -100,29 +101,10 @@ const std::vector<TableField>& table_fields()
 
 namespace fields {
 
-void cover_bits(ByteMask& mask, int address, int bit, int length)
-{
-    if (address < 0 || address >= PagerTable::size)
-        return;
-    mask[size_t(address)] |= uint8_t(((1u << length) - 1u) << bit);
-}
-
-void cover_bytes(ByteMask& mask, int first, int last)
-{
-    for (int a = std::max(first, 0); a <= last && a < PagerTable::size; ++a)
-        mask[size_t(a)] = 0xFF;
-}
-
-void cover_tag(ByteMask& mask, const FieldTag& tag) { cover_bits(mask, tag.address, tag.bit, tag.length); }
-
 void window_reload(PagerTable& t)
 {
-    constexpr int alert_volume = 0x76D;
-    constexpr int alert_volume_last = 4;
-    if (t.at(alert_volume) > alert_volume_last)
-        t.set(alert_volume, alert_volume_last);
-    const int contrast = std::clamp(contrast_to_load(t), contrast_min, contrast_max);
-    contrast_slider_changed(t, contrast, contrast);
+    clamp_alert_volume(t);
+    reload_contrast(t);
     set_frame(t);
 }
 

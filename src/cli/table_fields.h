@@ -3,6 +3,7 @@
 #include "editors/bound_fields.h"
 #include "editors/capcode_codec.h"
 #include "editors/coded_list.h"
+#include "editors/footprint.h"
 #include "table/pager_table.h"
 
 #include <QJsonValue>
@@ -14,8 +15,9 @@
 
 namespace meridia::cli {
 
-// The bits of the table that some field shows, byte by byte.
-using ByteMask = std::array<uint8_t, PagerTable::size>;
+// The bits of the table that some field shows, byte by byte: the fields
+// mark the footprints of the editors they show.
+using meridia::ByteMask;
 
 // Where a field sits in the table document: a key of the top level, of an
 // object ("synthesizer", "passwords", "options.alerts_status"), or of an
@@ -145,10 +147,6 @@ QString key_from_caption(const QString& caption);
 
 // Shared pieces of the field lists.
 namespace fields {
-
-void cover_bits(ByteMask& mask, int address, int bit, int length);
-void cover_bytes(ByteMask& mask, int first, int last);
-void cover_tag(ByteMask& mask, const FieldTag& tag);
 
 // What the window does to the table whenever it reloads every control
 // after an edit: the alert volume list clamps its byte, the contrast

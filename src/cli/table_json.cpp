@@ -69,61 +69,78 @@ QString wrong_shape(const QString& path, const char* wanted)
     return QStringLiteral("\"%1\" should be %2").arg(path, QLatin1String(wanted));
 }
 
+// A list of items, each with the number of one item of the table and the
+// keys of its items.
+QString check_list(const QString& key, const QJsonValue& v)
+{
+    const Shape& s = shape();
+    if (!v.isArray())
+        return wrong_shape(key, "a list");
+    const QString id = s.item_key.value(key);
+    for (const QJsonValue& item : v.toArray()) {
+        if (!item.isObject())
+            return wrong_shape(key, "a list of objects");
+        const QJsonObject o = item.toObject();
+        const QJsonValue number = o.value(id);
+        if (!number.isDouble() || !s.items.value(key).contains(number.toInt(-1)) ||
+            number.toDouble() != number.toInt(-1))
+            return QStringLiteral("an item of \"%1\" has no %2 of the table (\"%2\": %3)")
+                .arg(key, id, json_literal(number));
+        for (auto m = o.begin(); m != o.end(); ++m)
+            if (!s.list.value(key).contains(m.key()))
+                return unknown(QStringLiteral("%1[%2=%3].%4").arg(key, id).arg(number.toInt()).arg(m.key()));
+    }
+    return {};
+}
+
+// An object holding only the keys in `keys`.
+QString check_object(const QString& path, const QJsonValue& v, const QSet<QString>& keys)
+{
+    if (!v.isObject())
+        return wrong_shape(path, "an object");
+    const QJsonObject o = v.toObject();
+    for (auto m = o.begin(); m != o.end(); ++m)
+        if (!keys.contains(m.key()))
+            return unknown(path + QLatin1Char('.') + m.key());
+    return {};
+}
+
+// The options: an object of tabs, each an object of its options.
+QString check_options(const QJsonValue& v)
+{
+    const Shape& s = shape();
+    if (!v.isObject())
+        return wrong_shape(options_key, "an object");
+    const QJsonObject tabs = v.toObject();
+    for (auto t = tabs.begin(); t != tabs.end(); ++t) {
+        const QString path = options_key + QLatin1Char('.') + t.key();
+        if (!s.tabs.contains(t.key()))
+            return unknown(path);
+        if (const QString bad = check_object(path, t.value(), s.tabs.value(t.key())); !bad.isEmpty())
+            return bad;
+    }
+    return {};
+}
+
 // Every key is one the export writes, every level has the export's kind.
 QString check_shape(const QJsonObject& root)
 {
     const Shape& s = shape();
     for (auto it = root.begin(); it != root.end(); ++it) {
         const QString key = it.key();
-        const QJsonValue v = it.value();
+        QString bad;
         if (key == image_key || s.top.contains(key))
             continue;
-        if (s.list.contains(key)) {
-            if (!v.isArray())
-                return wrong_shape(key, "a list");
-            const QString id = s.item_key.value(key);
-            for (const QJsonValue& item : v.toArray()) {
-                if (!item.isObject())
-                    return wrong_shape(key, "a list of objects");
-                const QJsonObject o = item.toObject();
-                const QJsonValue number = o.value(id);
-                if (!number.isDouble() || !s.items.value(key).contains(number.toInt(-1)) ||
-                    number.toDouble() != number.toInt(-1))
-                    return QStringLiteral("an item of \"%1\" has no %2 of the table (\"%2\": %3)")
-                        .arg(key, id, json_literal(number));
-                for (auto m = o.begin(); m != o.end(); ++m)
-                    if (!s.list.value(key).contains(m.key()))
-                        return unknown(QStringLiteral("%1[%2=%3].%4").arg(key, id).arg(number.toInt()).arg(m.key()));
-            }
-            continue;
-        }
-        if (s.object.contains(key)) {
-            if (!v.isObject())
-                return wrong_shape(key, "an object");
-            const QJsonObject o = v.toObject();
-            for (auto m = o.begin(); m != o.end(); ++m)
-                if (!s.object.value(key).contains(m.key()))
-                    return unknown(key + QLatin1Char('.') + m.key());
-            continue;
-        }
-        if (key == options_key) {
-            if (!v.isObject())
-                return wrong_shape(key, "an object");
-            const QJsonObject tabs = v.toObject();
-            for (auto t = tabs.begin(); t != tabs.end(); ++t) {
-                const QString path = key + QLatin1Char('.') + t.key();
-                if (!s.tabs.contains(t.key()))
-                    return unknown(path);
-                if (!t.value().isObject())
-                    return wrong_shape(path, "an object");
-                const QJsonObject o = t.value().toObject();
-                for (auto m = o.begin(); m != o.end(); ++m)
-                    if (!s.tabs.value(t.key()).contains(m.key()))
-                        return unknown(path + QLatin1Char('.') + m.key());
-            }
-            continue;
-        }
-        return unknown(key);
+        if (s.list.contains(key))
+            bad = check_list(key, it.value());
+        else if (s.object.contains(key))
+            bad = check_object(key, it.value(), s.object.value(key));
+        else if (key == options_key)
+            bad = check_options(it.value());
+        else
+            bad = unknown(key);
+        if (!bad.isEmpty())
+            return bad;
     }
     return {};
 }
@@ -225,35 +242,70 @@ QByteArray export_table_json(const PagerTable& t)
     return (json_text(root) + QLatin1Char('\n')).toUtf8();
 }
 
-JsonImport import_table_json(const QByteArray& text, Messages& messages)
+namespace {
+
+// The document's object, and in `original` the table its fields change:
+// its image, or the factory table. Empty, with `error` set, for a text that
+// is no table document.
+std::optional<QJsonObject> read_document(const QByteArray& text, PagerTable& original, QString& error)
 {
-    JsonImport result;
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(text, &parse);
     if (parse.error != QJsonParseError::NoError) {
-        result.error = QStringLiteral("not JSON: %1 (line %2)").arg(parse.errorString()).arg(line_of(text, parse.offset));
-        return result;
+        error = QStringLiteral("not JSON: %1 (line %2)").arg(parse.errorString()).arg(line_of(text, parse.offset));
+        return std::nullopt;
     }
     if (!doc.isObject()) {
-        result.error = QStringLiteral("not a table document: no object at the top");
-        return result;
+        error = QStringLiteral("not a table document: no object at the top");
+        return std::nullopt;
     }
     const QJsonObject root = doc.object();
     if (const QString bad = check_shape(root); !bad.isEmpty()) {
-        result.error = bad;
-        return result;
+        error = bad;
+        return std::nullopt;
     }
-
-    PagerTable original = build_factory_table();
+    original = build_factory_table();
     if (root.contains(image_key)) {
         const auto image = image_from(root.value(image_key));
         if (!image) {
-            result.error = QStringLiteral("\"image\" should be the %1 bytes of the table in hexadecimal digits")
-                               .arg(PagerTable::size);
-            return result;
+            error = QStringLiteral("\"image\" should be the %1 bytes of the table in hexadecimal digits")
+                        .arg(PagerTable::size);
+            return std::nullopt;
         }
         original = *image;
     }
+    return root;
+}
+
+// One field's value stored by its rule; when it is refused, the rule's
+// own word is in `state.refusal` (or held as a message).
+bool store_field(const TableField& f, ImportState& state, const QJsonValue& wanted, const PagerTable& table)
+{
+    state.refusal.clear();
+    if (!f.store) {
+        state.refusal =
+            QStringLiteral("the window only shows it; it cannot be set (it was %1)").arg(json_literal(f.read(table)));
+        return false;
+    }
+    try {
+        return f.store(state, wanted);
+    } catch (const std::exception& e) {
+        // A rule met bytes it cannot work with; the table is dropped.
+        state.refusal = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+JsonImport import_table_json(const QByteArray& text, Messages& messages)
+{
+    JsonImport result;
+    PagerTable original;
+    const auto document = read_document(text, original, result.error);
+    if (!document)
+        return result;
+    const QJsonObject& root = *document;
 
     PagerTable table = original;
     HeldMessages held(messages);
@@ -268,20 +320,7 @@ JsonImport import_table_json(const QByteArray& text, Messages& messages)
         const QJsonValue wanted = lookup(root, f.place);
         if (wanted.isUndefined() || json_same(wanted, f.read(original)) || json_same(wanted, f.read(table)))
             continue;
-        bool stored = false;
-        state.refusal.clear();
-        if (!f.store) {
-            state.refusal = QStringLiteral("the window only shows it; it cannot be set (it was %1)")
-                                .arg(json_literal(f.read(table)));
-        } else {
-            try {
-                stored = f.store(state, wanted);
-            } catch (const std::exception& e) {
-                // A rule met bytes it cannot work with; the table is dropped.
-                state.refusal = QString::fromLocal8Bit(e.what());
-            }
-        }
-        if (!stored) {
+        if (!store_field(f, state, wanted, table)) {
             QString why = held.take();
             if (why.isEmpty())
                 why = state.refusal;

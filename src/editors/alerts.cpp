@@ -12,7 +12,14 @@ constexpr int out_of_range_off_address = 0x596;
 constexpr int out_of_range_off_bit = 4;
 constexpr int out_of_range_period = 0x5D5;
 constexpr int lockout_address = 0x3C;
+constexpr int lockout_on_bit = 3;
+constexpr int lockout_time_bit = 0;
+constexpr int lockout_time_length = 2;
 constexpr int lamp_address = 0x5C0;
+constexpr int mail_alert_address = 0x3B;
+constexpr int mail_alert_bit = 6;
+constexpr int time_auto_update_marker = 0x47;
+constexpr int key_lamp_marker = 0x3B0;
 
 template <size_t N>
 bool valid(const std::array<CodedItem, N>&, int index)
@@ -71,18 +78,18 @@ void store_sequential_lockout(PagerTable& t, int index)
     if (index < 0 || index >= static_cast<int>(sequential_lockout_items.size()))
         return;
     if (index == 0) {
-        tbl_write_bits(t, lockout_address, 3, 0, 1);
+        tbl_write_bits(t, lockout_address, lockout_on_bit, 0, 1);
         return;
     }
-    tbl_write_bits(t, lockout_address, 3, 1, 1);
-    tbl_write_bits(t, lockout_address, 0, index - 1, 2);
+    tbl_write_bits(t, lockout_address, lockout_on_bit, 1, 1);
+    tbl_write_bits(t, lockout_address, lockout_time_bit, index - 1, lockout_time_length);
 }
 
 int sequential_lockout_index(const PagerTable& t)
 {
-    if (tbl_read_bits(t, lockout_address, 3, 1) == 0)
+    if (tbl_read_bits(t, lockout_address, lockout_on_bit, 1) == 0)
         return 0;
-    return tbl_read_bits(t, lockout_address, 0, 2) + 1;
+    return tbl_read_bits(t, lockout_address, lockout_time_bit, lockout_time_length) + 1;
 }
 
 void store_lamp(PagerTable& t, int index)
@@ -123,12 +130,42 @@ std::optional<int> battery_level_index(const PagerTable& t, int i)
     return std::nullopt;
 }
 
-bool mail_alert_on(const PagerTable& t) { return tbl_read_bits(t, 0x3B, 6, 1) == 1; }
+bool mail_alert_on(const PagerTable& t) { return tbl_read_bits(t, mail_alert_address, mail_alert_bit, 1) == 1; }
 
-void set_mail_alert(PagerTable& t, bool on) { tbl_write_bits(t, 0x3B, 6, on ? 1 : 0, 1); }
+void set_mail_alert(PagerTable& t, bool on) { tbl_write_bits(t, mail_alert_address, mail_alert_bit, on ? 1 : 0, 1); }
 
-void store_time_auto_update_marker(PagerTable& t, bool checked) { t.set(0x47, checked ? 0x40 : 0x00); }
+void store_time_auto_update_marker(PagerTable& t, bool checked)
+{
+    t.set(time_auto_update_marker, checked ? 0x40 : 0x00);
+}
 
-void store_key_lamp_marker(PagerTable& t, bool checked) { t.set(0x3B0, checked ? 0x10 : 0x20); }
+void store_key_lamp_marker(PagerTable& t, bool checked) { t.set(key_lamp_marker, checked ? 0x10 : 0x20); }
+
+Footprint reminder_footprint() { return Footprint().bytes(reminder_low, 1).bytes(reminder_high, 1); }
+
+Footprint person_alert_footprint() { return Footprint().bytes(person_alert_address, 1); }
+
+Footprint out_of_range_footprint()
+{
+    return Footprint().bits(out_of_range_off_address, out_of_range_off_bit, 1).bytes(out_of_range_period, 1);
+}
+
+Footprint sequential_lockout_footprint()
+{
+    return Footprint()
+        .bits(lockout_address, lockout_on_bit, 1)
+        .bits(lockout_address, lockout_time_bit, lockout_time_length);
+}
+
+Footprint lamp_footprint() { return Footprint().bytes(lamp_address, 1); }
+
+Footprint battery_level_footprint(int i)
+{
+    if (i < 0 || i > 2)
+        return {};
+    return Footprint().bytes(battery_level_address + i, 1);
+}
+
+Footprint mail_alert_switch_footprint() { return Footprint().bits(mail_alert_address, mail_alert_bit, 1); }
 
 } // namespace meridia

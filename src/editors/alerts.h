@@ -1,6 +1,7 @@
 #pragma once
 #include "coded_list.h"
 #include "core/messages.h"
+#include "footprint.h"
 #include "table/pager_table.h"
 
 #include <array>
@@ -24,6 +25,7 @@ inline constexpr std::array<CodedItem, 6> reminder_items = {{
 }};
 void store_reminder(PagerTable& t, int index);
 std::optional<int> reminder_index(const PagerTable& t);
+Footprint reminder_footprint();
 
 // cboPersonAlert, "Personal Alert Length": seconds in byte 0x383, 0 for
 // an alert that sounds until a key is pressed.
@@ -32,6 +34,7 @@ inline constexpr std::array<CodedItem, 5> person_alert_items = {{
 }};
 void store_person_alert(PagerTable& t, int index);
 std::optional<int> person_alert_index(const PagerTable& t);
+Footprint person_alert_footprint();
 
 // cboORA, "Out-of Range Alert": 0x596 bit 4 switches it off; the period
 // in ticks at 0x5D5 is kept while it is off, so switching it on again
@@ -42,6 +45,7 @@ inline constexpr std::array<CodedItem, 4> out_of_range_items = {{
 void store_out_of_range(PagerTable& t, int index);
 // A period that is neither of the first two shows as the longest entry.
 int out_of_range_index(const PagerTable& t);
+Footprint out_of_range_footprint(); // the switch and the period
 
 // cboSLC, "Sequential Lockout": on/off in 0x3C bit 3, the time in bits 0-1.
 inline constexpr std::array<std::string_view, 5> sequential_lockout_items = {
@@ -49,6 +53,7 @@ inline constexpr std::array<std::string_view, 5> sequential_lockout_items = {
 };
 void store_sequential_lockout(PagerTable& t, int index);
 int sequential_lockout_index(const PagerTable& t);
+Footprint sequential_lockout_footprint();
 
 // cboLamp: how long the lamp stays on with a page shown directly, in ticks
 // at 0x5C0.
@@ -57,6 +62,7 @@ inline constexpr std::array<CodedItem, 4> lamp_items = {{
 }};
 void store_lamp(PagerTable& t, int index);
 std::optional<int> lamp_index(const PagerTable& t);
+Footprint lamp_footprint();
 
 // cboBatLev(i), "Bat. Gauge Level-Low/-Med/-High": the raw gauge reading
 // at 0x3B2 + i. The three thresholds only make sense rising from low to
@@ -70,11 +76,13 @@ bool battery_levels_in_order(const PagerTable& t);
 bool store_battery_level(PagerTable& t, int i, uint8_t value, Messages& messages);
 // Index in this family's list (battery_levels).
 std::optional<int> battery_level_index(const PagerTable& t, int i);
+Footprint battery_level_footprint(int i);
 
 // chkMailAlert, "Mail Alert": 0x3B bit 6; the per-capcode alert lengths
 // only count while it is on.
 bool mail_alert_on(const PagerTable& t);
 void set_mail_alert(PagerTable& t, bool on);
+Footprint mail_alert_switch_footprint();
 
 // Markers the pager looks at besides the bound bits of the same options:
 // 0x47 for "Time Auto Update" and 0x3B0 for "Push Key Lamp On Enable".

@@ -9,7 +9,9 @@ namespace meridia {
 
 namespace {
 
-constexpr uint8_t long_flag = 0x40;
+constexpr int long_flag_bit = 6;
+constexpr uint8_t long_flag = 1u << long_flag_bit;
+constexpr int word_length = 3;
 constexpr int64_t short_offset = 32768;
 
 void check_slot(int k)
@@ -26,7 +28,6 @@ uint32_t slot_word(const PagerTable& t, int k)
     return (uint32_t(t.at(a) & 0x1F) << 16) | (uint32_t(t.at(a + 1)) << 8) | t.at(a + 2);
 }
 
-bool has_long_flag(const PagerTable& t, int k) { return t.at(word_address(k)) & long_flag; }
 
 // Bits 5 and 7 of byte 1 have no meaning to the pager and are always
 // written as 0.
@@ -90,6 +91,36 @@ bool capcode_flag(const PagerTable& t, CapcodeOption option, int k)
 {
     const CapcodeBit b = capcode_bit(option, k);
     return tbl_read_bits(t, b.address, b.bit, 1);
+}
+
+bool has_long_flag(const PagerTable& t, int k)
+{
+    check_slot(k);
+    return t.at(word_address(k)) & long_flag;
+}
+
+void clear_long_flag(PagerTable& t, int k)
+{
+    check_slot(k);
+    t.set(word_address(k), uint8_t(t.at(word_address(k)) & ~long_flag));
+}
+
+Footprint capcode_word_footprint(int k)
+{
+    check_slot(k);
+    return Footprint().bytes(word_address(k), word_length);
+}
+
+Footprint long_flag_footprint(int k)
+{
+    check_slot(k);
+    return Footprint().bits(word_address(k), long_flag_bit, 1);
+}
+
+Footprint capcode_option_footprint(CapcodeOption option, int k)
+{
+    const CapcodeBit b = capcode_bit(option, k);
+    return Footprint().bits(b.address, b.bit, 1);
 }
 
 void set_capcode_flag(PagerTable& t, CapcodeOption option, int k, bool on)

@@ -1,4 +1,5 @@
 #pragma once
+#include "footprint.h"
 #include "table/pager_table.h"
 
 #include <QString>
@@ -16,6 +17,14 @@ namespace meridia {
 inline constexpr int capcode_slot_count = 16;
 inline constexpr int capcode_pair_count = 8;
 inline constexpr int capcode_slot_address = 0xB0;
+
+// The long flag of slot k's word.
+bool has_long_flag(const PagerTable& t, int k);
+void clear_long_flag(PagerTable& t, int k);
+
+// The three bytes of slot k's word, long flag included, and the flag alone.
+Footprint capcode_word_footprint(int k);
+Footprint long_flag_footprint(int k);
 
 // The limits the capcode box checks and names in its range message. The
 // short limit itself cannot be stored: 2031614 is the last short capcode,
@@ -61,6 +70,7 @@ struct CapcodeBit {
 CapcodeBit capcode_bit(CapcodeOption option, int k);
 bool capcode_flag(const PagerTable& t, CapcodeOption option, int k);
 void set_capcode_flag(PagerTable& t, CapcodeOption option, int k, bool on);
+Footprint capcode_option_footprint(CapcodeOption option, int k);
 
 // The real-valued remainder of the pager code: divisor x the fractional part
 // of value / divisor, rounded to the nearest integer (halves to even). For

@@ -50,6 +50,13 @@ void store_filter_word(PagerTable& t, int j, const QString& text)
     }
 }
 
+Footprint filter_word_footprint(const PagerTable& t, int j)
+{
+    const FilterWord& w = filter_word(j);
+    const int length = std::min<int>(t.at(w.length_address), filter_word_max_length);
+    return Footprint().bytes(w.length_address, 1).bytes(w.first_char_address, length);
+}
+
 QString filter_length_caption(const QString& text)
 {
     return text.isEmpty() ? QStringLiteral("Disable") : QString::number(text.size());

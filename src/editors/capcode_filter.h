@@ -1,4 +1,5 @@
 #pragma once
+#include "footprint.h"
 #include "table/pager_table.h"
 
 #include <QString>
@@ -21,6 +22,9 @@ QString read_filter_word(const PagerTable& t, int j);
 // have no single-byte code become "?". Bytes after the word keep what they
 // held.
 void store_filter_word(PagerTable& t, int j, const QString& text);
+
+// What box j shows: the length byte and the characters it counts.
+Footprint filter_word_footprint(const PagerTable& t, int j);
 
 // lblLeng(j) for the text in the box: its length, or "Disable" when empty.
 QString filter_length_caption(const QString& text);

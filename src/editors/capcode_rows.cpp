@@ -1,4 +1,5 @@
 #include "capcode_rows.h"
+#include "alerts.h"
 
 #include <stdexcept>
 #include <string>
@@ -9,10 +10,7 @@ namespace {
 
 const QString placeholder_capcode = QStringLiteral("1234567");
 
-constexpr int frame_mask_address = 0x92;
 constexpr int frame_mask_copies = 8;
-
-bool mail_alert_on(const PagerTable& t) { return tbl_read_bits(t, 0x3B, 6, 1); }
 
 // A long pair keeps both slots' row bits equal, so the pager treats the two
 // words as one capcode.
@@ -71,7 +69,7 @@ PairLengthView read_CapLen(const PagerTable& t)
 {
     PairLengths pairs{};
     for (int i = 0; i < capcode_pair_count; ++i)
-        pairs[i] = t.at(capcode_slot_address + 8 * i + 1) & 0x40;
+        pairs[i] = has_long_flag(t, 2 * i);
     return pair_length_view(t, pairs);
 }
 
@@ -88,10 +86,8 @@ PairLengthChange change_pair_length(PagerTable& t, CapcodeRows& rows, int i, boo
     const int odd = even + 1;
     rows.long_pair[i] = to_long;
     if (!to_long) {
-        for (int k : {even, odd}) {
-            const int a = capcode_slot_address + 4 * k + 1;
-            t.set(a, t.at(a) & ~0x40);
-        }
+        for (int k : {even, odd})
+            clear_long_flag(t, k);
         // An empty box (a slot with nothing to show) is no short capcode
         // either, so a split pair always leaves two storable numbers.
         if (!holds_short_capcode(rows.text[even]))
@@ -134,6 +130,8 @@ FrameView set_frame(PagerTable& t)
     view.caption = QStringLiteral("%1").arg(view.mask, 4, 16, QLatin1Char('0')).toUpper();
     return view;
 }
+
+Footprint frame_footprint() { return Footprint().bytes(frame_mask_address, 2); }
 
 CapcodeEntry enter_capcode(PagerTable& t, CapcodeRows& rows, int k, const QString& typed, Messages& messages)
 {

@@ -86,6 +86,9 @@ struct FrameView {
 // not move a bit, and the odd slot of a long pair counts with the pair's
 // number.
 FrameView set_frame(PagerTable& t);
+inline constexpr int frame_mask_address = 0x92;
+// The mask as "Frame" shows it; its copies are shown by no box.
+Footprint frame_footprint();
 
 // Leaving capcode box k with `typed` in it: checks the number, shows the
 // message for a bad one and stores a good one. rows.text holds the boxes

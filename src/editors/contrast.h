@@ -1,4 +1,5 @@
 #pragma once
+#include "footprint.h"
 #include "table/pager_table.h"
 
 namespace meridia {
@@ -18,6 +19,12 @@ int contrast_to_load(const PagerTable& t);
 // when the value differs from what was last loaded (`baseline`), which
 // marks the contrast as the user's own.
 bool contrast_slider_changed(PagerTable& t, int value, int baseline);
+
+// The slider reloaded: it takes the loaded value lifted into its range and
+// reports it, which writes it back into the table.
+void reload_contrast(PagerTable& t);
+
+Footprint contrast_footprint();
 
 // Grey level (the same for red, green and blue) of the "Screen" preview.
 // After a load it is 5 x value; once the user moves the slider it is

@@ -8,10 +8,19 @@ namespace meridia {
 
 namespace {
 
+constexpr int synth_plln = 0x05;
+constexpr int synth_plln_width = 3;
+constexpr int synth_pllr = 0x0A;
+constexpr int synth_pllr_width = 2;
 constexpr int synth_incd = 0x0D;
 constexpr int synth_channel = 0x0E;
 constexpr int base_address = 0xF0;
-constexpr int freq_address = 0xF4;
+constexpr int base_width = 4;
+constexpr int freq_width = 4;
+// The band is the high nibble of the base's second byte.
+constexpr int band_address = 0xF1;
+constexpr int band_bit = 4;
+constexpr int band_bits = 4;
 
 const QString numeric_message = QStringLiteral("Please insert a decimal numeric!");
 const QString spacing_message = QStringLiteral("Channel Spacing Error!");
@@ -125,29 +134,48 @@ FreqEntryResult enter_frequency(PagerTable& t, int band, const QString& text)
     if (!check_raster(t, band, value * 100.0))
         return {false, spacing_message};
 
-    t.write_be(freq_address, 4, static_cast<uint32_t>(v));
+    t.write_be(freq_address, freq_width, static_cast<uint32_t>(v));
     return {};
 }
 
 QString read_freq(const PagerTable& t)
 {
-    return QString::number(t.read_be(freq_address, 4));
+    return QString::number(t.read_be(freq_address, freq_width));
 }
 
 PllLabels read_pll(const PagerTable& t)
 {
     PllLabels l;
-    l.bfreq = QString::number(t.read_be(base_address, 4));
+    l.bfreq = QString::number(t.read_be(base_address, base_width));
     l.incd = hex(t.at(synth_incd));
-    l.pllr = hex(t.read_be(0x0A, 2));
+    l.pllr = hex(t.read_be(synth_pllr, synth_pllr_width));
     l.channel = QString::number(t.at(synth_channel)) + QStringLiteral("KHz");
-    l.plln = hex(t.read_be(0x05, 3));
+    l.plln = hex(t.read_be(synth_plln, synth_plln_width));
     return l;
 }
 
+Footprint pll_label_footprint(QString PllLabels::*label)
+{
+    if (label == &PllLabels::bfreq)
+        return Footprint().bytes(base_address, base_width);
+    if (label == &PllLabels::incd)
+        return Footprint().bytes(synth_incd, 1);
+    if (label == &PllLabels::pllr)
+        return Footprint().bytes(synth_pllr, synth_pllr_width);
+    if (label == &PllLabels::channel)
+        return Footprint().bytes(synth_channel, 1);
+    if (label == &PllLabels::plln)
+        return Footprint().bytes(synth_plln, synth_plln_width);
+    return {};
+}
+
+Footprint frequency_footprint() { return Footprint().bytes(freq_address, freq_width); }
+
+Footprint band_footprint() { return Footprint().bits(band_address, band_bit, band_bits); }
+
 std::optional<int> band_from_table(const PagerTable& t)
 {
-    switch (t.at(0xF1) >> 4) {
+    switch (tbl_read_bits(t, band_address, band_bit, band_bits)) {
     case 1: return 0;
     case 4: return 1;
     case 8: return 2;

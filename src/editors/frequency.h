@@ -1,4 +1,5 @@
 #pragma once
+#include "footprint.h"
 #include "table/pager_table.h"
 
 #include <QString>
@@ -31,8 +32,11 @@ FreqEntryResult enter_frequency(PagerTable& t, int band, const QString& text);
 // < =1800000 )" for "130-180MHz".
 QString frequency_range_message(int band);
 
-// The frequency box's text: the operating frequency in decimal.
+// The frequency box's text: the operating frequency in decimal, a 32-bit
+// word from freq_address.
+inline constexpr int freq_address = 0xF4;
 QString read_freq(const PagerTable& t);
+Footprint frequency_footprint();
 
 // The read-only synthesizer labels (hexadecimal upper case, no leading zeros).
 struct PllLabels {
@@ -43,10 +47,13 @@ struct PllLabels {
     QString plln;     // lblPLLN: 0x05-0x07
 };
 PllLabels read_pll(const PagerTable& t);
+// The bytes one label shows, named by its member of PllLabels.
+Footprint pll_label_footprint(QString PllLabels::*label);
 
 // The band a loaded table belongs to, from the high nibble of 0xF1:
 // 1 -> 0 ("130-180MHz"), 4 -> 1 ("400-499MHz"), 8 -> 2 ("929-932MHz");
 // nullopt leaves the band list as it was.
 std::optional<int> band_from_table(const PagerTable& t);
+Footprint band_footprint();
 
 } // namespace meridia

@@ -1,4 +1,5 @@
 #include "generic_binding.h"
+#include "capcode_codec.h"
 
 #include <string>
 
@@ -9,6 +10,7 @@ namespace {
 constexpr int prompt_control_address = 0x32;
 constexpr int prompt_control_bit = 4;
 constexpr int alert_volume_address = 0x76D;
+constexpr int alert_volume_last = 4; // "5=Max": entries 0 to 4
 
 bool is_prompt_control(const FieldTag& tag)
 {
@@ -26,11 +28,18 @@ std::string where(const FieldTag& tag, int value)
 
 int three_state_companion(int address)
 {
-    if (address == 0x38)
-        return 0x384;
-    if (address == 0x37)
-        return 0x385;
+    // The capcode rows' message types: slots 0-7 in one byte, 8-15 in another.
+    for (int k : {0, 8})
+        if (address == capcode_bit(CapcodeOption::Type, k).address)
+            return capcode_bit(CapcodeOption::Companion, k).address;
     return -1;
+}
+
+int clamp_alert_volume(PagerTable& t)
+{
+    if (t.at(alert_volume_address) > alert_volume_last)
+        t.set(alert_volume_address, alert_volume_last);
+    return t.at(alert_volume_address);
 }
 
 int load_check(const PagerTable& t, const FieldTag& tag)
@@ -81,9 +90,7 @@ int load_list(PagerTable& t, const FieldTag& tag, int item_count, int list_offse
     if (companion >= 0 && tag.length == 1) {
         index = tbl_read_bits(t, companion, tag.bit, 1) == 0 ? 2 : tbl_read_bits(t, tag.address, tag.bit, 1);
     } else if (tag.address == alert_volume_address) {
-        if (t.at(alert_volume_address) > 4)
-            t.set(alert_volume_address, 4);
-        index = t.at(alert_volume_address);
+        index = clamp_alert_volume(t);
     } else if (is_prompt_control(tag)) {
         index = tbl_read_bits(t, tag.address, tag.bit, tag.length) - list_offset;
     } else {

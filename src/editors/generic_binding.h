@@ -37,6 +37,10 @@ PromptControlList prompt_control_list(const PagerTable& t);
 // show is a LoadError.
 int load_list(PagerTable& t, const FieldTag& tag, int item_count, int list_offset);
 
+// The alert volume's load: a byte above the list's last entry is lowered
+// to it in the table itself. Returns the byte, now an entry of the list.
+int clamp_alert_volume(PagerTable& t);
+
 // Stores a list index; `chk43_value` is the Value of "Multiple Source
 // Prompt" (only 0x32 bits 4-5 use it).
 void store_list(PagerTable& t, const FieldTag& tag, int list_index, int chk43_value);

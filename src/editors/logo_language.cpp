@@ -19,6 +19,7 @@ const CodedItem& entry_at(const std::array<CodedItem, N>& entries, int index)
 
 constexpr int language_address = 0x3E;
 constexpr int language_copy_address = 0x3A;
+constexpr int language_bits = 4;
 
 } // namespace
 
@@ -41,17 +42,19 @@ LogoFontView logo_font_view(int index)
 
 std::optional<int> language_index(const PagerTable& t)
 {
-    return index_of_value(prompt_languages, tbl_read_bits(t, language_address, 0, 4));
+    return index_of_value(prompt_languages, tbl_read_bits(t, language_address, 0, language_bits));
 }
 
 void select_language(PagerTable& t, int index)
 {
     const CodedItem& language = entry_at(prompt_languages, index);
-    tbl_write_bits(t, language_copy_address, 0, language.value, 4);
-    tbl_write_bits(t, language_address, 0, language.value, 4);
+    tbl_write_bits(t, language_copy_address, 0, language.value, language_bits);
+    tbl_write_bits(t, language_address, 0, language.value, language_bits);
     const PromptSet& set = factory_prompt_sets[size_t(index)];
     for (size_t k = 0; k < set.size(); ++k)
         t.set(prompt_set_address + int(k), set[k]);
 }
+
+Footprint language_footprint() { return Footprint().bits(language_address, 0, language_bits); }
 
 } // namespace meridia

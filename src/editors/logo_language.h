@@ -1,5 +1,6 @@
 #pragma once
 #include "coded_list.h"
+#include "footprint.h"
 #include "table/field_tag.h"
 #include "table/pager_table.h"
 
@@ -37,6 +38,8 @@ inline constexpr std::array<CodedItem, 4> prompt_languages{
     {{"English", 2}, {"Spainish", 5}, {"French", 6}, {"Portuguese", 7}}};
 
 std::optional<int> language_index(const PagerTable& t);
+// What cboLng shows; the copy in 0x3A is the pager's own.
+Footprint language_footprint();
 
 // The user picked language `index`: both nibbles get its code, and its
 // factory prompt set replaces prompts 0-28, edited or not.

@@ -55,6 +55,13 @@ std::optional<int> mail_alert_index(const PagerTable& t, int k)
     return index_of_value(mail_alert_items, t.at(length_base + k));
 }
 
+Footprint mail_alert_footprint(int k)
+{
+    if (!valid_slot(k))
+        return {};
+    return Footprint().bits(bitmap_address + (k - 1) / 8, (k - 1) % 8, 1).bytes(length_base + k, 1);
+}
+
 MailAlertRows mail_alert_switch_rows(const PagerTable& t, const PairLengths& pairs)
 {
     MailAlertRows rows{};

@@ -25,6 +25,8 @@ void store_mail_alert(PagerTable& t, const PairLengths& pairs, int k, int index)
 // What cboMailAlert(k) shows; nullopt (list unchanged) for an alerting slot
 // whose length byte is none of 0, 1 and 16.
 std::optional<int> mail_alert_index(const PagerTable& t, int k);
+// Slot k's bit of the bitmap and its length byte; nothing for slot 0.
+Footprint mail_alert_footprint(int k);
 
 // Which rows show lblAlert(k) and cboMailAlert(k); index 0 is always false.
 using MailAlertRows = std::array<bool, capcode_slot_count>;

@@ -18,6 +18,12 @@ constexpr Note notes[] = {
     {'c', 118}, {'d', 105}, {'e', 94},  {'f', 89},  {'g', 79},  {'a', 70},  {'b', 62},
 };
 
+// The single-tone pattern: one bit a step, first step in bit 7.
+constexpr int pattern_bytes = melody_steps / 8;
+// Bit 2 of 0x596 picks single-tone.
+constexpr int tone_mode_address = 0x596;
+constexpr int tone_mode_bit = 2;
+
 void check_slot(int k)
 {
     if (k < 0 || k >= melody_slot_count)
@@ -84,7 +90,17 @@ void store_music_type(PagerTable& t, int k, int list_index)
     t.set(melody_slot(k).type, music_type_code(k, list_index));
 }
 
-bool single_tone_mode(const PagerTable& t) { return tbl_read_bits(t, 0x596, 2, 1) == 1; }
+bool single_tone_mode(const PagerTable& t) { return tbl_read_bits(t, tone_mode_address, tone_mode_bit, 1) == 1; }
+
+Footprint music_type_footprint(int k) { return Footprint().bytes(melody_slot(k).type, 1); }
+
+Footprint melody_footprint(const PagerTable& t, int k)
+{
+    const MelodySlot slot = melody_slot(k);
+    if (single_tone_mode(t))
+        return Footprint().bytes(slot.pattern, pattern_bytes);
+    return Footprint().bytes(slot.notes, melody_steps);
+}
 
 QChar code_to_note(uint8_t code)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "footprint.h"
 #include "table/pager_table.h"
 
 #include <QString>
@@ -46,10 +47,14 @@ std::optional<int> music_type_index(int k, uint8_t code);
 std::array<std::optional<int>, melody_slot_count> read_music(const PagerTable& t);
 // cboMusicType_Click: stores the entry's code in the slot's type byte.
 void store_music_type(PagerTable& t, int k, int list_index);
+Footprint music_type_footprint(int k);
 
 // Bit 2 of 0x596: 1 = single-tone (the box shows "0"/"1"), 0 = multi-tone
 // ("Multiple Tone" checked, the box shows notes).
 bool single_tone_mode(const PagerTable& t);
+
+// What melody box k shows: the pattern or the notes, as the mode decides.
+Footprint melody_footprint(const PagerTable& t, int k);
 
 // The note letters: upper case one octave, lower case the octave above,
 // "0" a rest. A code is the pager's tone divisor.

@@ -9,6 +9,16 @@ constexpr int slot_count = 7;
 constexpr uint8_t empty_slot = 0x20;
 constexpr int first_code = 7;
 constexpr uint8_t own_melody_tone = 0x24;
+// Set when all eight entries are on: "Zoom In/Out" is the eighth.
+constexpr int list_full_address = 0x32;
+constexpr int list_full_bit = 6;
+// Cleared while "Set Alert Type" is switched off.
+constexpr int alert_type_address = 0x33;
+constexpr int alert_type_bit = 1;
+// The pager's own marker of "CAP-ON Off", not shown by any box.
+constexpr int cap_on_marker_address = 0x595;
+constexpr int cap_on_marker_bit = 0;
+constexpr int tone_address = 0x31;
 
 } // namespace
 
@@ -16,7 +26,7 @@ MenuIconResult menu_icon(PagerTable& t, int changed, const MenuSwitches& s, bool
 {
     MenuIconResult result;
     if (changed == set_alert_type_entry)
-        tbl_write_bits(t, 0x33, 1, s.off[set_alert_type_entry] ? 0 : 1, 1);
+        tbl_write_bits(t, alert_type_address, alert_type_bit, s.off[set_alert_type_entry] ? 0 : 1, 1);
 
     const int alert_switches_off =
         int(s.silent_off_alert_disable) + int(s.alert_volume_off) + int(s.off[set_alert_type_entry]);
@@ -39,14 +49,22 @@ MenuIconResult menu_icon(PagerTable& t, int changed, const MenuSwitches& s, bool
             t.set(list_top + p, static_cast<uint8_t>(u + first_code));
         --p;
     }
-    tbl_write_bits(t, 0x32, 6, p < 0 ? 1 : 0, 1);
+    tbl_write_bits(t, list_full_address, list_full_bit, p < 0 ? 1 : 0, 1);
     for (int q = p; q >= 1; --q)
         t.set(list_top + q, empty_slot);
 
-    tbl_write_bits(t, 0x595, 0, s.off[cap_on_entry] ? 1 : 0, 1);
+    tbl_write_bits(t, cap_on_marker_address, cap_on_marker_bit, s.off[cap_on_entry] ? 1 : 0, 1);
     result.tone_visible = tone_list_visible(user_music_type, s.off[set_alert_type_entry]);
     result.cap_priority_visible = !s.off[cap_on_entry];
     return result;
+}
+
+Footprint menu_switches_footprint()
+{
+    return Footprint()
+        .bytes(list_top + 1, slot_count)
+        .bits(list_full_address, list_full_bit, 1)
+        .bits(alert_type_address, alert_type_bit, 1);
 }
 
 std::array<bool, menu_entry_count> read_menu_switches(const PagerTable& t)
@@ -58,19 +76,21 @@ std::array<bool, menu_entry_count> read_menu_switches(const PagerTable& t)
         if (code >= first_code && code < first_code + menu_entry_count)
             off[code - first_code] = false;
     }
-    if (tbl_read_bits(t, 0x32, 6, 1) == 1)
+    if (tbl_read_bits(t, list_full_address, list_full_bit, 1) == 1)
         off[0] = false;
-    off[set_alert_type_entry] = tbl_read_bits(t, 0x33, 1, 1) == 0;
+    off[set_alert_type_entry] = tbl_read_bits(t, alert_type_address, alert_type_bit, 1) == 0;
     return off;
 }
 
 void store_tone(PagerTable& t, int index)
 {
     if (index >= 0 && index < static_cast<int>(tone_items.size()))
-        t.set(0x31, static_cast<uint8_t>(tone_items[index].value));
+        t.set(tone_address, static_cast<uint8_t>(tone_items[index].value));
 }
 
-std::optional<int> tone_index_of(const PagerTable& t) { return index_of_value(tone_items, t.at(0x31)); }
+std::optional<int> tone_index_of(const PagerTable& t) { return index_of_value(tone_items, t.at(tone_address)); }
+
+Footprint tone_footprint() { return Footprint().bytes(tone_address, 1); }
 
 void store_user_music_type(PagerTable& t, bool checked, int tone_index)
 {
@@ -81,7 +101,7 @@ void store_user_music_type(PagerTable& t, bool checked, int tone_index)
     tbl_write_bits(t, 0x715, 4, v, 1);
     tbl_write_bits(t, 0x72D, 7, v, 1);
     if (checked) {
-        t.set(0x31, own_melody_tone);
+        t.set(tone_address, own_melody_tone);
     } else {
         store_tone(t, tone_index);
         tbl_write_bits(t, 0x72D, 4, 1, 1);

@@ -1,6 +1,7 @@
 #pragma once
 #include "coded_list.h"
 #include "core/messages.h"
+#include "footprint.h"
 #include "table/pager_table.h"
 
 #include <array>
@@ -54,6 +55,9 @@ MenuIconResult menu_icon(PagerTable& t, int changed, const MenuSwitches& s, bool
 // on; bytes that are no entry's code are ignored. "Set Alert Type Off"
 // follows 0x33 bit 1 instead.
 std::array<bool, menu_entry_count> read_menu_switches(const PagerTable& t);
+// What chkMenu(0..7) show: the list slots and the two bits above. The
+// store also sets the pager's "CAP-ON Off" marker, which no box shows.
+Footprint menu_switches_footprint();
 
 // cboTone, the alert tone the pager uses while its own "Set Alert Type"
 // entry is not offered: byte 0x31.
@@ -65,6 +69,7 @@ inline constexpr std::array<CodedItem, 14> tone_items = {{
 }};
 void store_tone(PagerTable& t, int index);
 std::optional<int> tone_index_of(const PagerTable& t);
+Footprint tone_footprint();
 inline bool tone_list_visible(bool user_music_type, bool set_alert_type_off)
 {
     return !user_music_type && set_alert_type_off;

@@ -67,4 +67,8 @@ bool store_pass1(PagerTable& t, const QString& text, Messages& messages)
     return true;
 }
 
+Footprint pass_footprint() { return Footprint().bytes(pass_units, pass_length); }
+
+Footprint pass1_footprint() { return Footprint().bytes(pass1_address, pass1_length); }
+
 } // namespace meridia

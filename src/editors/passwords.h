@@ -1,5 +1,6 @@
 #pragma once
 #include "core/messages.h"
+#include "footprint.h"
 #include "table/pager_table.h"
 
 #include <QString>
@@ -40,5 +41,8 @@ inline bool pass1_shown_in_clear(const QString& stored) { return stored == no_rw
 // with the message and stores nothing. Characters outside the single-byte
 // code page are stored as "?".
 bool store_pass1(PagerTable& t, const QString& text, Messages& messages);
+
+Footprint pass_footprint();
+Footprint pass1_footprint();
 
 } // namespace meridia

@@ -11,7 +11,12 @@ namespace meridia {
 
 namespace {
 
-constexpr int indent_max = 15; // four bits
+// A record: the indent in bits 0-3 of its first byte (the attribute above
+// it), the length, then the characters.
+constexpr int indent_bits = 4;
+constexpr int indent_max = (1 << indent_bits) - 1;
+constexpr int length_offset = 1;
+constexpr int text_offset = 2;
 constexpr int source_prompt_address = 0x400;
 
 // Boxes outside the language block and the source prompts: the pager keeps
@@ -72,10 +77,10 @@ uint8_t ansi_code(QChar c)
 
 void write_record(PagerTable& t, int address, int indent, const QString& body)
 {
-    tbl_write_bits(t, address, 0, indent, 4);
-    t.set(address + 1, uint8_t(body.size()));
+    tbl_write_bits(t, address, 0, indent, indent_bits);
+    t.set(address + length_offset, uint8_t(body.size()));
     for (int k = 0; k < body.size(); ++k)
-        t.set(address + 2 + k, ansi_code(body[k]));
+        t.set(address + text_offset + k, ansi_code(body[k]));
 }
 
 } // namespace
@@ -83,12 +88,22 @@ void write_record(PagerTable& t, int address, int indent, const QString& body)
 PromptRecord read_record(const PagerTable& t, int address)
 {
     PromptRecord r;
-    r.attr = t.at(address) >> 4;
-    r.indent = t.at(address) & 0x0F;
-    const int length = std::min<int>(t.at(address + 1), prompt_text_max);
+    r.attr = t.at(address) >> indent_bits;
+    r.indent = t.at(address) & indent_max;
+    const int length = std::min<int>(t.at(address + length_offset), prompt_text_max);
     for (int k = 0; k < length; ++k)
-        r.text.append(char(t.at(address + 2 + k)));
+        r.text.append(char(t.at(address + text_offset + k)));
     return r;
+}
+
+Footprint prompt_footprint(const PagerTable& t, int i)
+{
+    const int address = prompt_address(i);
+    const int length = std::min<int>(t.at(address + length_offset), prompt_text_max);
+    return Footprint()
+        .bits(address, 0, indent_bits)
+        .bytes(address + length_offset, 1)
+        .bytes(address + text_offset, length);
 }
 
 std::span<const int> prompt_boxes() { return all_boxes; }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/messages.h"
+#include "footprint.h"
 #include "table/pager_table.h"
 
 #include <QByteArray>
@@ -58,6 +59,10 @@ int prompt_length_limit(int i, bool large_logo = false);
 // length beyond the 18 characters a record has room for (erased memory
 // reads 0xFF) shows only those 18, never the bytes of the next record.
 QString read_prompt(const PagerTable& t, int i);
+// What box i shows of its record: the indent, the length and the characters
+// the length counts (the attribute and the filler behind the text are not
+// shown).
+Footprint prompt_footprint(const PagerTable& t, int i);
 
 // Stores a plain or alert-mode box, or a source box without its pair rule.
 // A text longer than 18 characters after its leading spaces is refused with

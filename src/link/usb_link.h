@@ -124,6 +124,8 @@ private:
     Wait wait_for_magic(int64_t ms);
     Wait wait_for_bytes(int count, int64_t ms);
     bool open_device(const QString& device, std::unique_ptr<SerialPort>& port);
+    // Opens each candidate and sends it the probe; the ports that took it.
+    std::vector<Probe> send_probes(const QList<DeviceMapEntry>& candidates);
     std::optional<DeviceMapEntry> probe_all(const QList<DeviceMapEntry>& candidates);
     bool preferred(const DeviceMapEntry& entry) const;
     int close_port();

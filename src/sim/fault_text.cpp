@@ -1,6 +1,8 @@
 #include "fault_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <utility>
 
 namespace meridia {
@@ -27,6 +29,61 @@ bool fail(std::string* error, std::string text)
     return false;
 }
 
+// The kind named by the first part of a fault.
+bool take_kind(std::string_view part, BoardFault& fault, std::string* error)
+{
+    for (const auto& [name, kind] : kinds) {
+        if (part == name) {
+            fault.kind = kind;
+            return true;
+        }
+    }
+    return fail(error, "unknown fault \"" + std::string(part) + "\"");
+}
+
+// One "key=value" part after the kind.
+bool take_setting(std::string_view part, BoardFault& fault, std::string* error)
+{
+    const std::size_t eq = part.find('=');
+    const std::string_view key = part.substr(0, eq);
+    const std::string_view value = eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1);
+    if (key == "on") {
+        for (const auto& [name, kind] : requests) {
+            if (value == name) {
+                fault.on = kind;
+                return true;
+            }
+        }
+        return fail(error, "unknown request \"" + std::string(value) + "\"");
+    }
+    int* const numbers[] = {&fault.after, &fault.times, &fault.count, &fault.address};
+    constexpr std::string_view number_keys[] = {"after", "times", "count", "addr"};
+    const auto* named = std::find(std::begin(number_keys), std::end(number_keys), key);
+    if (named == std::end(number_keys) && key != "ms")
+        return fail(error, "unknown setting \"" + std::string(part) + "\"");
+    const auto parsed = parse_number(value);
+    if (!parsed || *parsed > 1'000'000)
+        return fail(error, "bad number in \"" + std::string(part) + "\"");
+    if (key == "ms")
+        fault.delay_ms = *parsed;
+    else
+        *numbers[named - std::begin(number_keys)] = static_cast<int>(*parsed);
+    return true;
+}
+
+// A stuck byte is one place in the pager's memory, and only block writes
+// can run into it; no other fault has a place.
+bool check_place(const BoardFault& fault, std::string* error)
+{
+    if (fault.kind != FaultKind::Stuck)
+        return fault.address < 0 || fail(error, "addr belongs to stuck only");
+    if (fault.address < 0 || fault.address >= PagerTable::size)
+        return fail(error, "stuck needs addr=0x000 to 0xFFF");
+    if (fault.on && *fault.on != RequestKind::WriteBlock)
+        return fail(error, "a stuck byte only affects writes");
+    return true;
+}
+
 } // namespace
 
 std::optional<int64_t> parse_number(std::string_view text)
@@ -47,76 +104,17 @@ std::optional<int64_t> parse_number(std::string_view text)
 std::optional<BoardFault> parse_fault(std::string_view text, std::string* error)
 {
     BoardFault fault;
-    bool first = true;
-    while (true) {
-        const std::size_t colon = text.find(':');
-        const std::string_view part = text.substr(0, colon);
-        if (first) {
-            bool known = false;
-            for (const auto& [name, kind] : kinds) {
-                if (part == name) {
-                    fault.kind = kind;
-                    known = true;
-                }
-            }
-            if (!known && !fail(error, "unknown fault \"" + std::string(part) + "\""))
-                return std::nullopt;
-            first = false;
-        } else {
-            const std::size_t eq = part.find('=');
-            const std::string_view key = part.substr(0, eq);
-            const std::string_view value = eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1);
-            if (key == "on") {
-                bool known = false;
-                for (const auto& [name, kind] : requests) {
-                    if (value == name) {
-                        fault.on = kind;
-                        known = true;
-                    }
-                }
-                if (!known && !fail(error, "unknown request \"" + std::string(value) + "\""))
-                    return std::nullopt;
-            } else if (key == "after" || key == "times" || key == "ms" || key == "count" || key == "addr") {
-                const auto parsed = parse_number(value);
-                if (!parsed || *parsed > 1'000'000) {
-                    fail(error, "bad number in \"" + std::string(part) + "\"");
-                    return std::nullopt;
-                }
-                const int64_t number = *parsed;
-                if (key == "addr")
-                    fault.address = static_cast<int>(number);
-                else if (key == "after")
-                    fault.after = static_cast<int>(number);
-                else if (key == "times")
-                    fault.times = static_cast<int>(number);
-                else if (key == "ms")
-                    fault.delay_ms = number;
-                else
-                    fault.count = static_cast<int>(number);
-            } else {
-                fail(error, "unknown setting \"" + std::string(part) + "\"");
-                return std::nullopt;
-            }
-        }
-        if (colon == std::string_view::npos)
-            break;
-        text.remove_prefix(colon + 1);
-    }
-    // A stuck byte is one place in the pager's memory, and only block
-    // writes can run into it.
-    if (fault.kind == FaultKind::Stuck) {
-        if (fault.address < 0 || fault.address >= PagerTable::size) {
-            fail(error, "stuck needs addr=0x000 to 0xFFF");
-            return std::nullopt;
-        }
-        if (fault.on && *fault.on != RequestKind::WriteBlock) {
-            fail(error, "a stuck byte only affects writes");
-            return std::nullopt;
-        }
-    } else if (fault.address >= 0) {
-        fail(error, "addr belongs to stuck only");
+    const std::size_t colon = text.find(':');
+    if (!take_kind(text.substr(0, colon), fault, error))
         return std::nullopt;
+    for (std::size_t at = colon; at != std::string_view::npos;) {
+        text.remove_prefix(at + 1);
+        at = text.find(':');
+        if (!take_setting(text.substr(0, at), fault, error))
+            return std::nullopt;
     }
+    if (!check_place(fault, error))
+        return std::nullopt;
     return fault;
 }
 

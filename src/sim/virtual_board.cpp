@@ -55,6 +55,37 @@ bool is_ack(const std::vector<uint8_t>& f)
     return f.size() == header_size + 3 && f[12] == 1 && f[13] == ack;
 }
 
+// A whole frame as the board reads it: its kind, its sum, and the address
+// and count of a block.
+BoardRequest decode_request(const std::vector<uint8_t>& frame, int64_t at_us)
+{
+    BoardRequest request;
+    request.bytes = frame;
+    request.at_us = at_us;
+    const std::size_t n = frame.size();
+    const uint16_t sum = sum_of(frame, magic_size, n - 3);
+    request.checksum_ok = frame[n - 2] == (sum >> 8) && frame[n - 1] == (sum & 0xFF);
+
+    const uint8_t gen = frame[10];
+    const uint8_t cmd = frame[11];
+    const int length = frame[12];
+    if (gen == gen_command && cmd == 'R' && length == 3) {
+        request.kind = RequestKind::Probe;
+    } else if (gen == gen_command && cmd == 'S' && length == 2 && (frame[13] == 's' || frame[13] == 'r')) {
+        request.kind = frame[13] == 's' ? RequestKind::Start : RequestKind::Release;
+        request.parameter = frame[14];
+    } else if (gen == gen_block && cmd == 'S' && length >= 4) {
+        request.kind = RequestKind::WriteBlock;
+        request.address = (frame[13] << 13) | ((frame[14] & 0x1F) << 8) | frame[15];
+        request.count = length - 3;
+    } else if (gen == gen_block && cmd == 'R' && length == 4) {
+        request.kind = RequestKind::ReadBlock;
+        request.address = (frame[13] << 13) | ((frame[14] & 0x1F) << 8) | frame[15];
+        request.count = frame[16];
+    }
+    return request;
+}
+
 } // namespace
 
 VirtualBoard::VirtualBoard(const PagerTable& memory) : memory_(memory) {}
@@ -179,30 +210,7 @@ void VirtualBoard::receive(uint8_t byte, int64_t at_us)
 
 void VirtualBoard::handle(const std::vector<uint8_t>& frame, int64_t at_us)
 {
-    BoardRequest request;
-    request.bytes = frame;
-    request.at_us = at_us;
-    const std::size_t n = frame.size();
-    const uint16_t sum = sum_of(frame, magic_size, n - 3);
-    request.checksum_ok = frame[n - 2] == (sum >> 8) && frame[n - 1] == (sum & 0xFF);
-
-    const uint8_t gen = frame[10];
-    const uint8_t cmd = frame[11];
-    const int length = frame[12];
-    if (gen == gen_command && cmd == 'R' && length == 3) {
-        request.kind = RequestKind::Probe;
-    } else if (gen == gen_command && cmd == 'S' && length == 2 && (frame[13] == 's' || frame[13] == 'r')) {
-        request.kind = frame[13] == 's' ? RequestKind::Start : RequestKind::Release;
-        request.parameter = frame[14];
-    } else if (gen == gen_block && cmd == 'S' && length >= 4) {
-        request.kind = RequestKind::WriteBlock;
-        request.address = (frame[13] << 13) | ((frame[14] & 0x1F) << 8) | frame[15];
-        request.count = length - 3;
-    } else if (gen == gen_block && cmd == 'R' && length == 4) {
-        request.kind = RequestKind::ReadBlock;
-        request.address = (frame[13] << 13) | ((frame[14] & 0x1F) << 8) | frame[15];
-        request.count = frame[16];
-    }
+    BoardRequest request = decode_request(frame, at_us);
     requests_.push_back(request);
     // A board that serves a batch all day keeps only the recent requests;
     // dropping half at a time keeps the cost of it flat.
@@ -215,10 +223,30 @@ void VirtualBoard::handle(const std::vector<uint8_t>& frame, int64_t at_us)
     if (!request.checksum_ok || request.kind == RequestKind::Unknown)
         return;
 
-    std::vector<FaultKind> active;
-    int64_t delay_us = reply_delay_us_;
-    int lose = 0;
-    int noise = 0;
+    const Strike strike = strike_on(request);
+    if (strike.has(FaultKind::Unplug)) {
+        unplug();
+        return;
+    }
+    if (strike.has(FaultKind::NoAnswer))
+        return;
+    std::vector<uint8_t> reply = answer(request);
+    if (reply.empty())
+        return;
+    spoil(reply, strike);
+    send(std::move(reply), at_us + strike.delay_us);
+}
+
+bool VirtualBoard::Strike::has(FaultKind k) const
+{
+    return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
+}
+
+// The faults that strike this request, each counting it.
+VirtualBoard::Strike VirtualBoard::strike_on(const BoardRequest& request)
+{
+    Strike strike;
+    strike.delay_us = reply_delay_us_;
     for (auto& f : faults_) {
         // A stuck byte is the EEPROM's matter, not the request's: the
         // write itself sees to it.
@@ -226,42 +254,36 @@ void VirtualBoard::handle(const std::vector<uint8_t>& frame, int64_t at_us)
             continue;
         if (!due(f))
             continue;
-        active.push_back(f.fault.kind);
+        strike.kinds.push_back(f.fault.kind);
         if (f.fault.kind == FaultKind::Slow)
-            delay_us += f.fault.delay_ms * 1000;
+            strike.delay_us += f.fault.delay_ms * 1000;
         if (f.fault.kind == FaultKind::LoseBytes)
-            lose += f.fault.count;
+            strike.lose += f.fault.count;
         if (f.fault.kind == FaultKind::Noise)
-            noise += f.fault.count;
+            strike.noise += f.fault.count;
     }
-    auto has = [&](FaultKind k) { return std::find(active.begin(), active.end(), k) != active.end(); };
-    if (has(FaultKind::Unplug)) {
-        unplug();
-        return;
-    }
-    if (has(FaultKind::NoAnswer))
-        return;
+    return strike;
+}
 
-    std::vector<uint8_t> reply = answer(request);
-    if (reply.empty())
-        return;
-    if (has(FaultKind::PlainChecksum) && reply[10] == gen_block)
+// The reply as the striking faults garble it.
+void VirtualBoard::spoil(std::vector<uint8_t>& reply, const Strike& strike)
+{
+    if (strike.has(FaultKind::PlainChecksum) && reply[10] == gen_block)
         set_sum(reply, false);
-    if (has(FaultKind::WrongAck) && is_ack(reply)) {
+    if (strike.has(FaultKind::WrongAck) && is_ack(reply)) {
         reply[13] = nak;
         set_sum(reply, reply[10] == gen_block);
     }
-    if (has(FaultKind::BadChecksum))
+    if (strike.has(FaultKind::BadChecksum))
         reply.back() ^= 0x01;
-    if (lose > 0) {
+    if (strike.lose > 0) {
         const std::size_t from = std::min(reply.size(), std::max(reply.size() / 2, header_size));
-        const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(lose), reply.size() - from);
+        const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(strike.lose), reply.size() - from);
         reply.erase(reply.begin() + static_cast<std::ptrdiff_t>(from),
                     reply.begin() + static_cast<std::ptrdiff_t>(from + count));
     }
-    for (int i = 0; i < noise; ++i)
+    for (int i = 0; i < strike.noise; ++i)
         reply.insert(reply.begin(), static_cast<uint8_t>(i % 2 ? 0xFF : 0x00));
-    send(std::move(reply), at_us + delay_us);
 }
 
 // Counts one more request the fault is aimed at; whether it strikes this one.

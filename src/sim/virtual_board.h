@@ -111,9 +111,20 @@ private:
         int64_t due_us;
     };
 
+    // The faults striking one request, and what they add up to.
+    struct Strike {
+        std::vector<FaultKind> kinds;
+        int64_t delay_us = 0;
+        int lose = 0;  // reply bytes lost
+        int noise = 0; // bytes of noise before the reply
+        bool has(FaultKind k) const;
+    };
+
     static bool due(ActiveFault& f);
     void receive(uint8_t byte, int64_t at_us);
     void handle(const std::vector<uint8_t>& frame, int64_t at_us);
+    Strike strike_on(const BoardRequest& request);
+    static void spoil(std::vector<uint8_t>& reply, const Strike& strike);
     std::vector<uint8_t> answer(BoardRequest& request);
     void send(std::vector<uint8_t> reply, int64_t ready_us);
 

@@ -1,5 +1,6 @@
 // The table commands run in-process as a shell would run them: their files,
 // what they print, their questions and their exit status.
+#include "cli/cli_tables.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/table_diff.h"
@@ -7,12 +8,14 @@
 #include "editors/capcode_rows.h"
 #include "editors/prompts.h"
 #include "table/factory.h"
+#include "link/link_stack.h"
 #include "table/table_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +78,8 @@ private slots:
     void bad_usage_and_unreadable_files_data();
     void bad_usage_and_unreadable_files();
     void help_and_version();
+    void help_text_as_documented();
+    void command_table_drives_help_and_refusals();
     void show_lists_every_field_by_caption();
     void edit_through_json_files();
     void refused_import_writes_nothing();
@@ -199,6 +204,118 @@ void TestCliCommands::help_and_version()
     const Result version = run({"show", "--version"});
     QCOMPARE(version.status, 0);
     QVERIFY(version.out.startsWith("meridia-cli "));
+}
+
+// The help a user reads, word for word and column for column: the layout
+// comes from the tables of commands and options.
+void TestCliCommands::help_text_as_documented()
+{
+    const QString expected = QStringLiteral(
+        "Usage: meridia-cli COMMAND [FILES] [OPTIONS]\n"
+        "\n"
+        "Tables:\n"
+        "  new OUT.tbl                  the factory table, as the editor starts with it\n"
+        "  show TABLE.tbl [--json]      every field the editors show, by its caption, with its value\n"
+        "  export TABLE.tbl OUT.json    the table as JSON (what show --json prints)\n"
+        "  import IN.json OUT.tbl       JSON back to a table; edited fields are stored by the editors' rules\n"
+        "  diff A.tbl B.tbl             changed fields (old -> new), then the bytes no field shows\n"
+        "\n"
+        "Programmer board:\n"
+        "  ports [--probe]              the serial device map (the parallel ports with --link lpt);\n"
+        "                               --probe asks each port for a board (or the cable)\n"
+        "  read OUT.tbl                 read the pager into a table file\n"
+        "  write TABLE.tbl              write the table into the pager, then verify it\n"
+        "        [--batch [--count N]]  one pager after another, the first capcode increased after each\n"
+        "        [--save]               keep the table as written (and, in a batch, the next capcode) in TABLE.tbl\n"
+        "        [--journal FILE]       a CSV line per pager: time, first capcode, result, SHA-256 of the table\n"
+        "        [--allow-repeat]       write a capcode the journal or the ledger already has as written\n"
+        "        [--batch --order FILE] program the order's capcodes, each once (one a line, \"capcode,label\")\n"
+        "        [--backup DIR]         read each pager first and keep it as DIR/YYYYMMDD-HHMMSS-CAPCODE.tbl;\n"
+        "                               without that copy the pager is not written\n"
+        "  verify TABLE.tbl             compare the pager with the table\n"
+        "  firmware                     the pager's firmware version\n"
+        "  read, write, verify, firmware [--ledger L [--bench NAME]]\n"
+        "                               record the transfer in the ledger L: a SQLite file, or\n"
+        "                               postgresql://[user[:password]@][host][:port]/dbname[?host=/socket/dir];\n"
+        "                               a batch reserves each first capcode there, so no two benches write one\n"
+        "\n"
+        "Ledger:\n"
+        "  ledger L [--capcode N] [--json | --csv]   the records, oldest first; with N, those that name it\n"
+        "  ledger L --order FILE [--json | --csv]    each capcode of the order: done, failed or open\n"
+        "\n"
+        "Options:\n"
+        "  --link usb|lpt               the programmer board (usb) or the parallel-port cable (lpt); default %1\n"
+        "  --simulate                   a virtual board in this program (with --link lpt, a simulated pager\n"
+        "                               at the cable's end), for trying every command without hardware\n"
+        "  --parport DEVICE             (lpt) the cable's port device, /dev/parport0; given again, the next\n"
+        "                               address (0x378, 0x278, 0x3BC)\n"
+        "  --bit-delay US               (lpt) the wait after each line change of the cable, in microseconds\n"
+        "  --port P                     the board's port: /dev/ttyUSB0, ttyUSB0, a pseudo-terminal, or COMn\n"
+        "                               (without it every port of the device map is tried)\n"
+        "  --pager-guard                check the pager's identity before a write and keep its contrast\n"
+        "  --password-check             with --pager-guard: ask for the pager's password first\n"
+        "  --password TEXT              that password (otherwise asked for on a terminal)\n"
+        "  --trace FILE                 every byte sent and received, with times in milliseconds\n"
+        "  --yes                        answer Yes to every question (without it, No unless a terminal asks)\n"
+        "  --help, --version\n"
+        "\n"
+        "Exit status: 0 success; 1 a transfer failed, a check refused, a verify differed or diff found\n"
+        "differences; 2 bad usage or an unreadable file.\n")
+        .arg(link_mode_text(default_link_kind()).toLower());
+    const Result help = run({"--help"});
+    QCOMPARE(help.out, expected);
+    QCOMPARE(help.err, QString());
+    // "COMMAND --help" shows the same.
+    QCOMPARE(run({"write", "--help"}).out, expected);
+}
+
+// Every command of the table is listed in the help and takes exactly the
+// options it lists: any other is refused with the same words and status,
+// and one it lists gets past that check (to the count of its files, which
+// is one too many here so that nothing runs). The options its help names
+// are among them.
+void TestCliCommands::command_table_drives_help_and_refusals()
+{
+    const QString help = run({"--help"}).out;
+    for (const CliCommand& c : cli_commands()) {
+        QVERIFY2(QRegularExpression(QStringLiteral("\\n  ") + QRegularExpression::escape(c.name) + QStringLiteral("[ \\n,]"))
+                     .match(help)
+                     .hasMatch(),
+                 qPrintable(c.name));
+        for (const CliOption& o : cli_options()) {
+            if (o.every_command)
+                continue;
+            QStringList args = QStringList{c.name} + c.files + QStringList{"one-file-too-many", o.name};
+            if (o.takes_value)
+                args << (o.name == "--link" ? "usb" : "1");
+            const Result r = run(args);
+            QCOMPARE(r.status, 2);
+            const QString expected = c.options.contains(o.name)
+                                         ? QStringLiteral("meridia-cli: \"%1\" takes ").arg(c.name)
+                                         : QStringLiteral("meridia-cli: \"%1\" does not take %2\n").arg(c.name, o.name);
+            QVERIFY2(r.err.startsWith(expected), qPrintable(args.join(' ') + ": " + r.err));
+        }
+    }
+    // Every option in the forms of a command's help is one it takes.
+    const QRegularExpression option_word(QStringLiteral("--[a-z-]+"));
+    for (const CliCommand& c : cli_commands()) {
+        for (const HelpRow& row : c.help) {
+            for (const auto& m : option_word.globalMatch(row.form)) {
+                const CliOption* o = find_option(m.captured());
+                QVERIFY2(o, qPrintable(m.captured()));
+                QStringList args = QStringList{c.name} + c.files + QStringList{"one-file-too-many", o->name};
+                if (o->takes_value)
+                    args << (o->name == "--link" ? "usb" : "1");
+                const QString err = run(args).err;
+                QVERIFY2(err.startsWith(QStringLiteral("meridia-cli: \"%1\" takes ").arg(c.name)),
+                         qPrintable(args.join(' ') + ": " + err));
+            }
+        }
+    }
+    QCOMPARE(run({"ledger", "a", "b"}).err,
+             QString("meridia-cli: \"ledger\" takes LEDGER\nTry \"meridia-cli --help\".\n"));
+    QCOMPARE(run({"firmware", "a"}).err,
+             QString("meridia-cli: \"firmware\" takes no file\nTry \"meridia-cli --help\".\n"));
 }
 
 void TestCliCommands::show_lists_every_field_by_caption()

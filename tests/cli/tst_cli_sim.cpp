@@ -103,6 +103,8 @@ private slots:
     void interrupted_transfers_data();
     void interrupted_transfers();
     void ports_and_the_program_itself();
+    void firmware_version_of_the_simulated_pager_data();
+    void firmware_version_of_the_simulated_pager();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -363,6 +365,32 @@ void TestCliSim::ports_and_the_program_itself()
     cli.start(program, {"read"});
     QVERIFY(cli.waitForFinished(10000));
     QCOMPARE(cli.exitCode(), 2);
+}
+
+void TestCliSim::firmware_version_of_the_simulated_pager_data()
+{
+    QTest::addColumn<QStringList>("sim_args");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("--firmware-version V") << QStringList{"--firmware-version", "0x33"} << "The version is 5.1\n";
+    QTest::newRow("--firmware-version=V") << QStringList{"--firmware-version=47"} << "The version is 4.7\n";
+    QTest::newRow("among other options") << QStringList{"--delay", "0", "--firmware-version", "5", "--realtime"}
+                                         << "The version is .5\n";
+    // The option's old name, kept for the scripts written with it.
+    QTest::newRow("--version V") << QStringList{"--version", "0x33"} << "The version is 5.1\n";
+    QTest::newRow("--version=V") << QStringList{"--version=120"} << "The version is 12.0\n";
+}
+
+// The firmware record the simulated pager serves, as meridia-cli firmware
+// reads it.
+void TestCliSim::firmware_version_of_the_simulated_pager()
+{
+    QFETCH(QStringList, sim_args);
+    QFETCH(QString, said);
+    Sim sim;
+    QVERIFY(sim.start(sim_args));
+    const Result firmware = run({"firmware", "--port", sim.path});
+    QCOMPARE(firmware.err, said);
+    QCOMPARE(firmware.status, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliSim)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +85,9 @@ private slots:
     void sim_program_knobs();
     void sim_program_refuses_data();
     void sim_program_refuses();
+    void sim_program_version_data();
+    void sim_program_version();
+    void sim_program_help();
 };
 
 void TestPagerKnobs::default_pager_is_the_factory_image_with_its_checksum()
@@ -305,7 +309,7 @@ void TestPagerKnobs::sim_program_knobs()
         args << image_option << f.fileName();
     }
     const QString saved = dir.filePath("out.tbl");
-    args << "--model" << "KIMBE V05.20" << "--version" << "0x41" << "--password" << "654321"
+    args << "--model" << "KIMBE V05.20" << "--firmware-version" << "0x41" << "--password" << "654321"
          << "--fault" << "stuck:addr=0x123" << "--save" << saved;
     QVERIFY(store_model_text(expected, "KIMBE V05.20"));
     store_version_record(expected, 0x41);
@@ -331,8 +335,10 @@ void TestPagerKnobs::sim_program_refuses_data()
     QTest::newRow("model too short") << QStringList{"--model", "KIMBE"};
     QTest::newRow("model beyond one byte a character") << QStringList{"--model", QString::fromUtf8("KIMBE V06.0\u20AC")};
     QTest::newRow("password too long") << QStringList{"--password", "1234567"};
-    QTest::newRow("version above a byte") << QStringList{"--version", "256"};
-    QTest::newRow("version not a number") << QStringList{"--version", "six"};
+    QTest::newRow("version above a byte") << QStringList{"--firmware-version", "256"};
+    QTest::newRow("version not a number") << QStringList{"--firmware-version", "six"};
+    QTest::newRow("version above a byte, old name") << QStringList{"--version", "256"};
+    QTest::newRow("version not a number, old name") << QStringList{"--version=six"};
     QTest::newRow("stuck past the memory") << QStringList{"--fault", "stuck:addr=0x1000"};
     QTest::newRow("image missing") << QStringList{"--image", "/nonexistent/pager.tbl"};
 }
@@ -348,6 +354,45 @@ void TestPagerKnobs::sim_program_refuses()
     QCOMPARE(sim.exitCode(), 2);
     QCOMPARE(sim.readAllStandardOutput(), QByteArray()); // no pty was offered
     QVERIFY(!sim.readAllStandardError().isEmpty());
+}
+
+void TestPagerKnobs::sim_program_version_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("alone") << QStringList{"--version"};
+    QTest::newRow("last") << QStringList{"--verbose", "--version"};
+    QTest::newRow("before another option") << QStringList{"--version", "--verbose"};
+    QTest::newRow("beside the firmware's") << QStringList{"--firmware-version", "0x33", "--version"};
+}
+
+// --version without a value shows the program's version and serves nothing.
+void TestPagerKnobs::sim_program_version()
+{
+    QFETCH(QStringList, args);
+    if (!QFileInfo(sim_program()).isExecutable())
+        QSKIP("meridia-sim is not built next to the tests");
+    QProcess sim;
+    sim.start(sim_program(), args);
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(sim.readAllStandardOutput());
+    QVERIFY2(QRegularExpression(QStringLiteral("^meridia-sim \\d+\\.\\d+(\\.\\d+)?\\n$")).match(out).hasMatch(),
+             qPrintable(out));
+}
+
+// The help names the firmware's option, and --version only as the program's.
+void TestPagerKnobs::sim_program_help()
+{
+    if (!QFileInfo(sim_program()).isExecutable())
+        QSKIP("meridia-sim is not built next to the tests");
+    QProcess sim;
+    sim.start(sim_program(), {"--help"});
+    QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitCode(), 0);
+    const QString help = QString::fromLocal8Bit(sim.readAllStandardOutput());
+    QVERIFY2(help.contains("--firmware-version <V>"), qPrintable(help));
+    QVERIFY2(help.contains("--version "), qPrintable(help));
+    QVERIFY2(!help.contains("--version <V>"), qPrintable(help));
 }
 
 QTEST_GUILESS_MAIN(TestPagerKnobs)

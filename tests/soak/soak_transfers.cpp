@@ -180,7 +180,7 @@ public:
         window_ = std::make_unique<MainWindow>(options, messages_, clock_);
         window_->attach_link(link_ = new LinkController(*window_, true));
         window_->open_transfer_dialog = nullptr; // the link's own dialog
-        link_->show_dialog = [this](TransferDialog& d) {
+        link_->show_dialog = [](TransferDialog& d) {
             if (d.activate())
                 d.batch_write(); // one press of "Write"; then "Exit"
         };
