@@ -4,30 +4,11 @@
 #include "table_json.h"
 
 #include "table/factory.h"
+#include "table/table_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace meridia::cli {
-
-namespace {
-
-QString write_file(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
-}
-
-} // namespace
 
 int run_new(const CommandRun& run)
 {
@@ -56,7 +37,7 @@ int run_export(const CommandRun& run)
     const QString out = run.args.files[1];
     if (!may_write(run, out))
         return exit_failed;
-    if (const QString reason = write_file(out, export_table_json(*table)); !reason.isEmpty()) {
+    if (const QString reason = save_whole_file(out, export_table_json(*table)); !reason.isEmpty()) {
         run.complain(QStringLiteral("cannot write %1: %2").arg(out, reason));
         return exit_usage;
     }

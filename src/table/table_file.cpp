@@ -68,11 +68,16 @@ TableFileLoad load_table_file(const QString& path)
 
 QString save_table_file(const QString& path, const PagerTable& t)
 {
+    const auto& b = t.bytes();
+    return save_whole_file(path, QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())));
+}
+
+QString save_whole_file(const QString& path, const QByteArray& bytes)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    const auto& b = t.bytes();
-    if (file.write(reinterpret_cast<const char*>(b.data()), b.size()) != static_cast<qint64>(b.size())) {
+    if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return reason;

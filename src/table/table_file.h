@@ -1,6 +1,7 @@
 #pragma once
 #include "pager_table.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -29,6 +30,8 @@ TableFileLoad check_table_image(const QString& path, const PagerTable& image);
 // Writes the table through a temporary file, so a failed or interrupted
 // save leaves the old file whole. Returns "" on success, else the reason.
 QString save_table_file(const QString& path, const PagerTable& t);
+// The same for any file's whole content (an exported document, say).
+QString save_whole_file(const QString& path, const QByteArray& bytes);
 
 // The window caption after loading or saving `path`: everything from the
 // first "[" on is replaced, otherwise " - [path]" is appended.
