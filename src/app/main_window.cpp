@@ -7,6 +7,7 @@
 #include "status_page.h"
 #include "tab_background.h"
 
+#include "editors/controls.h"
 #include "editors/frequency.h"
 #include "editors/generic_binding.h"
 #include "table/factory.h"
@@ -81,7 +82,8 @@ QString default_file_dialog_save(QWidget* parent, const QString& dir)
 } // namespace
 
 MainWindow::MainWindow(AppOptions options, Messages& messages, Clock& clock, QWidget* parent)
-    : QMainWindow(parent), options_(std::move(options)), messages_(messages), clock_(clock)
+    : QMainWindow(parent), options_(std::move(options)), messages_(messages), clock_(clock),
+      model_(std::make_unique<EditModel>(state_.table, messages_))
 {
     setObjectName(QStringLiteral("Form1"));
     state_.link_mode = link_mode_text(options_.link);
@@ -230,7 +232,7 @@ void MainWindow::start()
     build_pages();
     codes_->setup_scroll();
 
-    if (QComboBox* vol = cbo(4)) {
+    if (QComboBox* vol = cbo(ctl::alert_volume)) {
         QSignalBlocker block(vol);
         vol->clear();
         vol->addItems({"1", "2", "3", "4", "5"});
@@ -288,9 +290,17 @@ void MainWindow::load_factory_table()
             list->addItem(QString::fromLatin1(level.text.data(), level.text.size()), level.value);
     }
 
-    // This family has no alert volume setting, no volume-off switch, does
-    // not vibrate in the charger and shows no charge prompt.
-    for (const char* name : {"Label6_3", "cboCtl_4", "chkCtl_90", "chkCtl_44", "lblPrompt_68", "txtPrompt_68"})
+    // The controls this family has no setting for, with their captions;
+    // nor does it show a charge prompt.
+    for (const BoundControl& decl : bound_controls()) {
+        if (!decl.hidden_in_family)
+            continue;
+        const QString name = QString::fromStdString(decl.object_name());
+        for (const QString& shown : {name, bound_caption_name(decl)})
+            if (QWidget* w = control(shown))
+                w->setVisible(false);
+    }
+    for (const char* name : {"lblPrompt_68", "txtPrompt_68"})
         if (QWidget* w = control(QString::fromLatin1(name)))
             w->setVisible(false);
 

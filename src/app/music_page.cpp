@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "widget_build.h"
 
+#include "editors/controls.h"
 #include "editors/melody_preview.h"
 
 #include <QCheckBox>
@@ -100,16 +101,6 @@ void MusicPage::build_row(int k, QWidget* parent, int y)
 
 // ---- loaders ---------------------------------------------------------------
 
-void MusicPage::load_music_switches()
-{
-    const bool own_melodies = w_.check_value(35) == 1;
-    // "Write" mode keeps every editor locked, even after a reload.
-    for (QComboBox* type : cboMusicType_)
-        type->setEnabled(own_melodies && !w_.write_mode());
-    w_.chk(45)->setVisible(own_melodies);
-    w_.chk(47)->setVisible(own_melodies);
-}
-
 void MusicPage::read_music()
 {
     const auto shown = meridia::read_music(state().table);
@@ -131,31 +122,20 @@ void MusicPage::read_UserMsc()
 
 void MusicPage::load_reminder_row()
 {
-    const bool on = w_.check_value(87) == 1;
+    const bool on = w_.check_value(ctl::reminder_select_tone) == 1;
     lblCapMsc_[reminder_slot]->setEnabled(on);
     cboMusicType_[reminder_slot]->setVisible(on);
     txtUser_[reminder_slot]->setEnabled(on && !w_.write_mode());
 }
 
-void MusicPage::load_reminder_panel()
-{
-    const auto* rdc = w_.control<QComboBox>(QStringLiteral("cboRDC"));
-    picture7_->setVisible(!rdc || rdc->currentIndex() != 0);
-}
-
-void MusicPage::bound_stored(const BoundControl& decl)
+void MusicPage::bound_shown(const BoundControl& decl, const EditResult&)
 {
     if (decl.array != "chkCtl")
         return;
-    if (decl.index == 66) {
+    if (decl.index == ctl::multiple_tone)
         read_UserMsc(); // the boxes show the other encoding now
-    } else if (decl.index == 35) {
-        const bool own_melodies = w_.check_value(35) == 1;
-        for (QComboBox* type : cboMusicType_)
-            type->setEnabled(own_melodies);
-    } else if (decl.index == 87) {
+    else if (decl.index == ctl::reminder_select_tone)
         load_reminder_row();
-    }
 }
 
 // ---- types and melodies ----------------------------------------------------
@@ -287,7 +267,7 @@ void MusicPage::cmdMusic_Click(int index)
         break;
     case User:
         music_playing_ = true;
-        if (w_.check_value(66) == 1)
+        if (w_.check_value(ctl::multiple_tone) == 1)
             play_notes(txtUser_[index]->text(), tone(), clock, still_playing);
         else
             play_pattern(txtUser_[index]->text(), tone(), clock, still_playing);

@@ -19,7 +19,7 @@ public:
     using EditorPage::EditorPage;
 
     void build(const Panels& panels) override;
-    void bound_stored(const BoundControl& decl) override;
+    void bound_shown(const BoundControl& decl, const EditResult& result) override;
 
     void load_logo();          // cbologo from 0x3F
     void load_language();      // cboLng from 0x3E; never copies a prompt set
@@ -66,13 +66,11 @@ private:
     void store_box(int i);
     void source_clicked(const BoundControl& decl);
     void show_source_enable(int index, int value);
-    void prompt_control_clicked();
     void cbologo_Click();
     void apply_logo_font();
     void size_to_characters(QLineEdit* box, int chars);
 
     int current_prompt_ = 0;
-    int source_mode_before_ = 0; // "Prompt Control" as the table held it before the last pick
     QComboBox* cbo_lng_ = nullptr;
     QComboBox* cbo_logo_ = nullptr;
     QLabel* lbl_logo_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "editors/capcode_filter.h"
 #include "editors/capcode_rows.h"
+#include "editors/controls.h"
 #include "editors/frequency.h"
 #include "editors/generic_binding.h"
 #include "editors/mail_alert.h"
@@ -73,54 +74,22 @@ const BoundControl& row_control(std::string_view array, int index)
     return *c;
 }
 
-// A check box of row k, stored by its binding and followed by the row's
-// own rule, as its click does.
+// A check box of row k, clicked as in the window.
 void add_row_check(std::vector<TableField>& out, int k, int index, const QString& key, const QString& caption,
-                   CapcodeOption option, bool mirrored, std::function<void(ImportState&, int)> after)
+                   CapcodeOption option, bool mirrored)
 {
     const FieldTag tag = row_control("chkCtl", index).field();
     TableField f = row_field(k, key, caption, stage_rows);
     f.read = [tag](const PagerTable& t) { return QJsonValue(load_check(t, tag) == 1); };
-    f.store = [tag, k, mirrored, after](ImportState& s, const QJsonValue& v) {
+    f.store = [index, k, mirrored](ImportState& s, const QJsonValue& v) {
         if (!v.isBool())
             return s.refuse_malformed(json_type_error(v, "true or false"));
         if (mirrored && second_half(s, k))
             return refuse_second_half(s, k);
-        store_check(s.table, tag, v.toBool() ? 1 : 0);
-        if (after)
-            after(s, k);
-        return true;
+        return s.apply(EditAction::check(ctl::chk(index), v.toBool() ? 1 : 0));
     };
     f.cover = [option, k](const PagerTable&, ByteMask& m) { cover_option(m, option, k); };
     out.push_back(std::move(f));
-}
-
-// After a pair's length changed, the window writes the even row's
-// settings of the other editors again under the new pairing, as their
-// controls show them; a pair that became long first gets the even row's
-// source prompt and melody on its odd row too.
-void pair_length_follow_ups(ImportState& s, int i, bool joined)
-{
-    PagerTable& t = s.table;
-    const int even = 2 * i;
-    const int source = first_source_prompt + even;
-    if (joined) {
-        Source_Data(t, source + 1, read_prompt(t, source), s.messages);
-        const QString melody = read_UserMsc(t)[size_t(even)];
-        if (!melody.isEmpty())
-            User_Data(t, even + 1, melody);
-    }
-    if (even >= mail_alert_first_slot)
-        if (const auto alert = mail_alert_index(t, even))
-            store_mail_alert(t, s.rows.long_pair, even, *alert);
-    try {
-        const int shown = load_check(t, find_bound("chkSource", source)->field());
-        source_enable_clicked(t, source, shown, s.rows.long_pair);
-    } catch (const LoadError&) {
-        // A box that cannot show its byte has no value to write again.
-    }
-    if (const auto entry = music_type_index(even, t.at(melody_slot(even).type)))
-        store_music_type(t, even, *entry);
 }
 
 void add_capcode_row(std::vector<TableField>& out, int k)
@@ -164,27 +133,17 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         if (k % 2 == 1)
             return s.refuse(QStringLiteral("the length of a pair is set on its first row, Cap #%1")
                                 .arg(k, 2, 10, QLatin1Char('0')));
-        const int i = k / 2;
-        PagerTable& t = s.table;
-        const PairLengthChange change = change_pair_length(t, s.rows, i, *index == 1);
-        if (!change.changed)
-            return true;
-        pair_length_follow_ups(s, i, change.copy_prompt_and_melody);
-        window_reload(t);
-        s.rows.text = read_dftaddr(t, s.rows.long_pair);
-        return true;
+        return s.apply(EditAction::list(QStringLiteral("cboCapLen_%1").arg(k / 2), *index));
     };
     length.cover = [k](const PagerTable&, ByteMask& m) { cover_bits(m, word_byte(k), long_flag_bit, 1); };
     out.push_back(std::move(length));
 
-    add_row_check(out, k, en_index(k), QStringLiteral("enabled"), QStringLiteral("En"), CapcodeOption::Enable, true,
-                  [](ImportState& s, int k) { en_clicked(s.table, s.rows, k); });
+    add_row_check(out, k, en_index(k), QStringLiteral("enabled"), QStringLiteral("En"), CapcodeOption::Enable, true);
 
     const QStringList type_items = {QStringLiteral("Personal"), QStringLiteral("Mail drop"), QStringLiteral("Group")};
-    const FieldTag type_tag = row_control("cboCtl", type_index(k)).field();
     TableField type = row_field(k, QStringLiteral("type"), QStringLiteral("Type"), stage_rows);
     type.read = [k, type_items](const PagerTable& t) { return QJsonValue(type_items[int(message_type(t, k))]); };
-    type.store = [k, type_items, type_tag](ImportState& s, const QJsonValue& v) {
+    type.store = [k, type_items](ImportState& s, const QJsonValue& v) {
         const auto index = picked_item(s, type_items, v);
         if (!index)
             return false;
@@ -193,9 +152,7 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         // "Filter to Maildrop" hides the type of Cap #02 and keeps it "Personal".
         if (k == 1 && filter_to_maildrop(s.table) && *index != int(MessageType::Personal))
             return s.refuse(QStringLiteral("\"Filter to Maildrop\" keeps Cap #02 \"Personal\""));
-        store_list(s.table, type_tag, *index, 0);
-        message_type_clicked(s.table, s.rows.long_pair, k);
-        return true;
+        return s.apply(EditAction::list(ctl::cbo(type_index(k)), *index));
     };
     type.cover = [k](const PagerTable&, ByteMask& m) {
         cover_option(m, CapcodeOption::Type, k);
@@ -204,11 +161,10 @@ void add_capcode_row(std::vector<TableField>& out, int k)
     out.push_back(std::move(type));
 
     add_row_check(out, k, pri_index(k), QStringLiteral("priority"), QStringLiteral("Pri"), CapcodeOption::Priority,
-                  true, [](ImportState& s, int k) { priority_clicked(s.table, s.rows.long_pair, k); });
+                  true);
     add_row_check(out, k, manual_index(k), QStringLiteral("manual"), QStringLiteral("Manual"), CapcodeOption::Manual,
-                  true, [](ImportState& s, int k) { manual_clicked(s.table, s.rows.long_pair, k); });
-    add_row_check(out, k, fil_index(k), QStringLiteral("filter"), QStringLiteral("Fil"), CapcodeOption::Filter, false,
-                  {});
+                  true);
+    add_row_check(out, k, fil_index(k), QStringLiteral("filter"), QStringLiteral("Fil"), CapcodeOption::Filter, false);
 
     // Row 1 has no mail-drop alert.
     if (k < mail_alert_first_slot)
@@ -227,8 +183,7 @@ void add_capcode_row(std::vector<TableField>& out, int k)
             return false;
         if (second_half(s, k))
             return refuse_second_half(s, k);
-        store_mail_alert(s.table, s.rows.long_pair, k, *index);
-        return true;
+        return s.apply(EditAction::list(QStringLiteral("cboMailAlert_%1").arg(k), *index));
     };
     alert.cover = [k](const PagerTable&, ByteMask& m) {
         cover_bits(m, 0x386 + (k - 1) / 8, (k - 1) % 8, 1);
@@ -269,11 +224,7 @@ void add_codes_fields(std::vector<TableField>& out)
         const auto b = picked_item(s, bands, v);
         if (!b)
             return false;
-        // A band picked in the list brings in its preset, then every
-        // control is reloaded.
-        apply_band_preset(s.table, *b);
-        window_reload(s.table);
-        return true;
+        return s.apply(EditAction::list(QStringLiteral("cboDft"), *b));
     };
     band.cover = [](const PagerTable&, ByteMask& m) { cover_bits(m, 0xF1, 4, 4); };
     out.push_back(std::move(band));

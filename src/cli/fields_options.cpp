@@ -16,143 +16,17 @@ namespace meridia::cli::fields {
 
 namespace {
 
-constexpr int silent_off_alert_disable = 4;
-constexpr int alert_volume_off = 90;
-constexpr int user_music_type = 35;
-constexpr int always_vibrate = 45;
-constexpr int music_manual_write = 47;
-
-// The window hides these at start-up: this family has no alert volume
-// setting, no volume-off switch and does not vibrate in the charger.
-bool hidden_in_this_family(const BoundControl& c)
-{
-    return (c.array == "cboCtl" && c.index == 4) || (c.array == "chkCtl" && (c.index == 90 || c.index == 44));
-}
-
 // Capcode rows and source prompt enables are fields of their own lists.
 bool is_option(const BoundControl& c)
 {
-    return !c.group.empty() && c.array != "chkSource" && !hidden_in_this_family(c);
+    return !c.group.empty() && c.array != "chkSource" && !c.hidden_in_family;
 }
-
-const FieldTag& check_tag(int index)
-{
-    static const auto tags = [] {
-        std::array<FieldTag, 128> out{};
-        for (const auto& c : bound_controls())
-            if (c.array == "chkCtl" && c.index >= 0 && c.index < int(out.size()))
-                out[size_t(c.index)] = c.field();
-        return out;
-    }();
-    return tags[size_t(index)];
-}
-
-// chkCtl(index) as the window loads it.
-int check_value(const PagerTable& t, int index) { return load_check(t, check_tag(index)); }
 
 QString caption_text(std::string_view caption)
 {
     QString text = qstr(caption);
     text.replace(QStringLiteral("&&"), QStringLiteral("&"));
     return text;
-}
-
-// ---- the pager's menu ------------------------------------------------------
-
-// menu_icon as the window calls it: the switches as its boxes show them,
-// the alert switches and "User's Capcode Music Type" as their boxes stand.
-bool run_menu_icon(ImportState& s, int changed, const std::array<bool, menu_entry_count>& off)
-{
-    MenuSwitches sw;
-    sw.off = off;
-    sw.silent_off_alert_disable = check_value(s.table, silent_off_alert_disable) == 1;
-    sw.alert_volume_off = check_value(s.table, alert_volume_off) == 1;
-    return !menu_icon(s.table, changed, sw, check_value(s.table, user_music_type) == 1, s.messages).refused;
-}
-
-// ---- effects of bound options ----------------------------------------------
-
-bool always_vibrate_clicked(ImportState& s)
-{
-    const bool checked = check_value(s.table, always_vibrate) == 1;
-    store_always_vibrate(s.table, checked);
-    if (!checked) {
-        s.messages.info(alert_type_enable_message);
-        return true;
-    }
-    s.messages.info(alert_type_disable_message);
-    // "Set Alert Type Off" is checked for the user, which runs its click.
-    if (!read_menu_switches(s.table)[set_alert_type_entry])
-        return menu_switch_clicked(s, set_alert_type_entry, true);
-    return true;
-}
-
-bool user_music_type_clicked(ImportState& s)
-{
-    PagerTable& t = s.table;
-    const bool checked = check_value(t, user_music_type) == 1;
-    const bool alert_type_off = read_menu_switches(t)[set_alert_type_entry];
-    store_user_music_type(t, checked, s.tone_index);
-    // The default tone list was shown while the capcodes had no melodies
-    // of their own and the pager offered no alert type to choose.
-    if (checked && tone_list_visible(false, alert_type_off))
-        s.messages.info(default_tones_disable_message);
-    else if (alert_type_off && !checked)
-        s.messages.info(default_tones_enable_message);
-    if (checked)
-        return true;
-    if (check_value(t, always_vibrate) == 1) {
-        store_check(t, check_tag(always_vibrate), 0);
-        if (!always_vibrate_clicked(s))
-            return false;
-    }
-    if (check_value(t, music_manual_write) == 1)
-        store_check(t, check_tag(music_manual_write), 0);
-    return true;
-}
-
-bool check_stored(ImportState& s, int index)
-{
-    PagerTable& t = s.table;
-    switch (index) {
-    case 68:
-        filter_to_maildrop_clicked(t, s.rows.long_pair, s.messages);
-        return true;
-    case 0:
-        store_time_auto_update_marker(t, check_value(t, 0) == 1);
-        return true;
-    case 37:
-        store_key_lamp_marker(t, check_value(t, 37) == 1);
-        return true;
-    case silent_off_alert_disable:
-    case alert_volume_off:
-        return run_menu_icon(s, set_alert_type_entry, read_menu_switches(t));
-    case user_music_type:
-        return user_music_type_clicked(s);
-    case always_vibrate:
-        return always_vibrate_clicked(s);
-    default:
-        return true;
-    }
-}
-
-// "Prompt Control" after its store. "Auto Cap." asks first; without a Yes
-// the window puts the old mode back, and the document asked for more
-// than the answer allows.
-bool prompt_control_clicked(ImportState& s, int before)
-{
-    switch (prompt_control_stored(s.table, before, s.messages)) {
-    case PromptControlAnswer::Reverted:
-        return s.refuse(QStringLiteral("not changed: the question was answered No"));
-    case PromptControlAnswer::LoadCapcodes:
-        load_capcodes_as_prompts(s.table, s.rows.text, s.rows.long_pair, s.messages);
-        break;
-    case PromptControlAnswer::Applied:
-        break;
-    }
-    if (source_prompt_mode(s.table) == source_mode_disable)
-        clear_manual_write(s.table);
-    return true;
 }
 
 // ---- one bound control -----------------------------------------------------
@@ -170,6 +44,7 @@ std::optional<int> shown_list_index(const PagerTable& t, const FieldTag& tag, in
 TableField bound_option(const BoundControl& c)
 {
     const FieldTag tag = c.field();
+    const QString name = QString::fromStdString(c.object_name());
     const TabName& tab = tab_name(c.tab);
     TableField f;
     f.place = {QStringLiteral("options.") + tab.key, QString(), 0, key_from_caption(qstr(c.caption))};
@@ -179,7 +54,6 @@ TableField bound_option(const BoundControl& c)
     f.cover = [tag](const PagerTable&, ByteMask& m) { cover_tag(m, tag); };
 
     if (c.type() == ControlType::Check) {
-        const int index = c.index;
         f.read = [tag](const PagerTable& t) {
             try {
                 return QJsonValue(load_check(t, tag) == 1);
@@ -187,11 +61,10 @@ TableField bound_option(const BoundControl& c)
                 return QJsonValue(QJsonValue::Null);
             }
         };
-        f.store = [tag, index](ImportState& s, const QJsonValue& v) {
+        f.store = [name](ImportState& s, const QJsonValue& v) {
             if (!v.isBool())
                 return s.refuse_malformed(json_type_error(v, "true or false"));
-            store_check(s.table, tag, v.toBool() ? 1 : 0);
-            return check_stored(s, index);
+            return s.apply(EditAction::check(name, v.toBool() ? 1 : 0));
         };
         return f;
     }
@@ -203,15 +76,10 @@ TableField bound_option(const BoundControl& c)
             const auto index = shown_list_index(t, tag, int(pc.items.size()), pc.list_offset);
             return index ? QJsonValue(qstr(pc.items[size_t(*index)])) : QJsonValue(QJsonValue::Null);
         };
-        f.store = [tag](ImportState& s, const QJsonValue& v) {
-            const PromptControlList pc = prompt_control_list(s.table);
-            const QStringList offered = item_texts(pc.items);
+        f.store = [name](ImportState& s, const QJsonValue& v) {
+            const QStringList offered = item_texts(prompt_control_list(s.table).items);
             const auto index = picked_item(s, offered, v);
-            if (!index)
-                return false;
-            const int before = source_prompt_mode(s.table);
-            store_list(s.table, tag, *index, pc.list_offset);
-            return prompt_control_clicked(s, before);
+            return index && s.apply(EditAction::list(name, *index));
         };
         return f;
     }
@@ -226,12 +94,9 @@ TableField bound_option(const BoundControl& c)
                 index = shown_list_index(t, tag, int(items.size()), 0);
             return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
         };
-        f.store = [items](ImportState& s, const QJsonValue& v) {
+        f.store = [name, items](ImportState& s, const QJsonValue& v) {
             const auto index = picked_item(s, items, v);
-            if (!index)
-                return false;
-            store_reminder(s.table, *index);
-            return true;
+            return index && s.apply(EditAction::list(name, *index));
         };
         f.cover = [tag](const PagerTable&, ByteMask& m) {
             cover_tag(m, tag);
@@ -257,32 +122,14 @@ TableField bound_option(const BoundControl& c)
         const auto index = shown_list_index(t, tag, int(items.size()), 0);
         return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
     };
-    f.store = [tag, items](ImportState& s, const QJsonValue& v) {
+    f.store = [name, items](ImportState& s, const QJsonValue& v) {
         const auto index = picked_item(s, items, v);
-        if (!index)
-            return false;
-        store_list(s.table, tag, *index, prompt_control_list(s.table).list_offset);
-        return true;
+        return index && s.apply(EditAction::list(name, *index));
     };
     return f;
 }
 
 } // namespace
-
-// chkMenu(entry) now shows `off`. With the alert type off the silent-off
-// alert must be off too: its box is checked, and its own click rebuilds
-// the list before this one does.
-bool menu_switch_clicked(ImportState& s, int entry, bool off)
-{
-    auto switches = read_menu_switches(s.table);
-    switches[size_t(entry)] = off;
-    if (entry == set_alert_type_entry && off && check_value(s.table, silent_off_alert_disable) != 1) {
-        store_check(s.table, check_tag(silent_off_alert_disable), 1);
-        if (!run_menu_icon(s, set_alert_type_entry, switches))
-            return false;
-    }
-    return run_menu_icon(s, entry, switches);
-}
 
 void add_option_fields(std::vector<TableField>& out)
 {

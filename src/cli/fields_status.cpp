@@ -63,7 +63,7 @@ void add_status_fields(std::vector<TableField>& out)
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Out-of Range Alert"), item_texts(out_of_range_items),
         [](const PagerTable& t) { return std::optional(out_of_range_index(t)); },
-        [](ImportState& s, int i) { store_out_of_range(s.table, i); },
+        [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboORA"), i)); },
         [](ByteMask& m) {
             cover_bits(m, 0x596, 4, 1);
             cover_bytes(m, 0x5D5, 0x5D5);
@@ -82,8 +82,7 @@ void add_status_fields(std::vector<TableField>& out)
     mail.store = [](ImportState& s, const QJsonValue& v) {
         if (!v.isBool())
             return s.refuse_malformed(json_type_error(v, "true or false"));
-        set_mail_alert(s.table, v.toBool());
-        return true;
+        return s.apply(EditAction::check(QStringLiteral("chkMailAlert"), v.toBool() ? 1 : 0));
     };
     mail.cover = [](const PagerTable&, ByteMask& m) { cover_bits(m, 0x3B, 6, 1); };
     out.push_back(std::move(mail));
@@ -130,7 +129,7 @@ void add_status_fields(std::vector<TableField>& out)
         f.store = [entry](ImportState& s, const QJsonValue& v) {
             if (!v.isBool())
                 return s.refuse_malformed(json_type_error(v, "true or false"));
-            return menu_switch_clicked(s, entry, v.toBool());
+            return s.apply(EditAction::check(QStringLiteral("chkMenu_%1").arg(entry), v.toBool() ? 1 : 0));
         };
         f.cover = [](const PagerTable&, ByteMask& m) {
             cover_bytes(m, 0xF8, 0xFE);
@@ -142,10 +141,7 @@ void add_status_fields(std::vector<TableField>& out)
 
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Default Alert Tone"), item_texts(tone_items), tone_index_of,
-        [](ImportState& s, int i) {
-            store_tone(s.table, i);
-            s.tone_index = i;
-        },
+        [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboTone"), i)); },
         [](ByteMask& m) { cover_bytes(m, 0x31, 0x31); }));
 
     out.push_back(coded_list(
