@@ -6,6 +6,7 @@
 #include "widget_build.h"
 
 #include "editors/alerts.h"
+#include "editors/controls.h"
 #include "editors/mail_alert.h"
 
 #include <QCheckBox>
@@ -22,7 +23,7 @@ namespace {
 QString caption_name(const QString& control)
 {
     // The alert volume's caption keeps the name it always had.
-    return control == QLatin1String("cboCtl_4") ? QStringLiteral("Label6_3") : QStringLiteral("lbl_") + control;
+    return control == ctl::cbo(ctl::alert_volume) ? QStringLiteral("Label6_3") : QStringLiteral("lbl_") + control;
 }
 
 } // namespace

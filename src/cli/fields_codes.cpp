@@ -92,9 +92,9 @@ void add_row_check(std::vector<TableField>& out, int k, int index, const QString
     out.push_back(std::move(f));
 }
 
-void add_capcode_row(std::vector<TableField>& out, int k)
+// The capcode: what its box shows, entered as if typed into the box.
+TableField capcode_field(int k)
 {
-    // The capcode: what its box shows, entered as if typed into the box.
     TableField capcode = row_field(k, QStringLiteral("capcode"), QString(), stage_capcodes);
     capcode.read = [k](const PagerTable& t) {
         const auto v = decode_capcodes(t)[size_t(k)];
@@ -118,9 +118,12 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         return true;
     };
     capcode.cover = [k](const PagerTable&, ByteMask& m) { cover_bytes(m, word_byte(k), word_byte(k) + 2); };
-    out.push_back(std::move(capcode));
+    return capcode;
+}
 
-    // The pair list of rows 2i and 2i + 1: "Long" joins them.
+// The pair list of rows 2i and 2i + 1: "Long" joins them.
+TableField length_field(int k)
+{
     TableField length = row_field(k, QStringLiteral("length"), QStringLiteral("Length"), stage_pairs);
     length.read = [k](const PagerTable& t) {
         return QJsonValue(read_CapLen(t).long_pair[size_t(k / 2)] ? QStringLiteral("long") : QStringLiteral("short"));
@@ -136,10 +139,11 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         return s.apply(EditAction::list(QStringLiteral("cboCapLen_%1").arg(k / 2), *index));
     };
     length.cover = [k](const PagerTable&, ByteMask& m) { cover_bits(m, word_byte(k), long_flag_bit, 1); };
-    out.push_back(std::move(length));
+    return length;
+}
 
-    add_row_check(out, k, en_index(k), QStringLiteral("enabled"), QStringLiteral("En"), CapcodeOption::Enable, true);
-
+TableField type_field(int k)
+{
     const QStringList type_items = {QStringLiteral("Personal"), QStringLiteral("Mail drop"), QStringLiteral("Group")};
     TableField type = row_field(k, QStringLiteral("type"), QStringLiteral("Type"), stage_rows);
     type.read = [k, type_items](const PagerTable& t) { return QJsonValue(type_items[int(message_type(t, k))]); };
@@ -158,17 +162,11 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         cover_option(m, CapcodeOption::Type, k);
         cover_option(m, CapcodeOption::Companion, k);
     };
-    out.push_back(std::move(type));
+    return type;
+}
 
-    add_row_check(out, k, pri_index(k), QStringLiteral("priority"), QStringLiteral("Pri"), CapcodeOption::Priority,
-                  true);
-    add_row_check(out, k, manual_index(k), QStringLiteral("manual"), QStringLiteral("Manual"), CapcodeOption::Manual,
-                  true);
-    add_row_check(out, k, fil_index(k), QStringLiteral("filter"), QStringLiteral("Fil"), CapcodeOption::Filter, false);
-
-    // Row 1 has no mail-drop alert.
-    if (k < mail_alert_first_slot)
-        return;
+TableField mail_alert_field(int k)
+{
     QStringList alert_items;
     for (const auto& item : mail_alert_items)
         alert_items << qstr(item.text);
@@ -189,7 +187,23 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         cover_bits(m, 0x386 + (k - 1) / 8, (k - 1) % 8, 1);
         cover_bytes(m, 0x373 + k, 0x373 + k);
     };
-    out.push_back(std::move(alert));
+    return alert;
+}
+
+void add_capcode_row(std::vector<TableField>& out, int k)
+{
+    out.push_back(capcode_field(k));
+    out.push_back(length_field(k));
+    add_row_check(out, k, en_index(k), QStringLiteral("enabled"), QStringLiteral("En"), CapcodeOption::Enable, true);
+    out.push_back(type_field(k));
+    add_row_check(out, k, pri_index(k), QStringLiteral("priority"), QStringLiteral("Pri"), CapcodeOption::Priority,
+                  true);
+    add_row_check(out, k, manual_index(k), QStringLiteral("manual"), QStringLiteral("Manual"), CapcodeOption::Manual,
+                  true);
+    add_row_check(out, k, fil_index(k), QStringLiteral("filter"), QStringLiteral("Fil"), CapcodeOption::Filter, false);
+    // Row 1 has no mail-drop alert.
+    if (k >= mail_alert_first_slot)
+        out.push_back(mail_alert_field(k));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The options of every tab: each generically bound control by its caption,
-// stored by its binding and then by the effect its click has in the
-// window. The coded lists of the tabs join them (fields_status.cpp).
+// set by the action its control takes in the window. The coded lists of the tabs join them (fields_status.cpp).
 #include "table_fields.h"
 
 #include "editors/alerts.h"
+#include "editors/controls.h"
 #include "editors/capcode_rows.h"
 #include "editors/generic_binding.h"
 #include "editors/logo_language.h"
@@ -41,6 +41,86 @@ std::optional<int> shown_list_index(const PagerTable& t, const FieldTag& tag, in
     }
 }
 
+// A check box: true or false, clicked as in the window.
+void check_option(TableField& f, const FieldTag& tag, const QString& name)
+{
+    f.read = [tag](const PagerTable& t) {
+        try {
+            return QJsonValue(load_check(t, tag) == 1);
+        } catch (const LoadError&) {
+            return QJsonValue(QJsonValue::Null);
+        }
+    };
+    f.store = [name](ImportState& s, const QJsonValue& v) {
+        if (!v.isBool())
+            return s.refuse_malformed(json_type_error(v, "true or false"));
+        return s.apply(EditAction::check(name, v.toBool() ? 1 : 0));
+    };
+}
+
+// "Prompt Control": the entries it offers depend on "Multiple Source Prompt".
+void prompt_control_option(TableField& f, const FieldTag& tag, const QString& name)
+{
+    f.stage = stage_prompt_control;
+    f.read = [tag](const PagerTable& t) {
+        const PromptControlList pc = prompt_control_list(t);
+        const auto index = shown_list_index(t, tag, int(pc.items.size()), pc.list_offset);
+        return index ? QJsonValue(qstr(pc.items[size_t(*index)])) : QJsonValue(QJsonValue::Null);
+    };
+    f.store = [name](ImportState& s, const QJsonValue& v) {
+        const QStringList offered = item_texts(prompt_control_list(s.table).items);
+        const auto index = picked_item(s, offered, v);
+        return index && s.apply(EditAction::list(name, *index));
+    };
+}
+
+void reminder_option(TableField& f, const FieldTag& tag, const QString& name, const QStringList& items)
+{
+    // The reminder's own bytes decide what the list shows; the bits of
+    // its tag are what the list falls back on.
+    f.read = [tag, items](const PagerTable& t) {
+        auto index = reminder_index(t);
+        if (!index)
+            index = shown_list_index(t, tag, int(items.size()), 0);
+        return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
+    };
+    f.store = [name, items](ImportState& s, const QJsonValue& v) {
+        const auto index = picked_item(s, items, v);
+        return index && s.apply(EditAction::list(name, *index));
+    };
+    f.cover = [tag](const PagerTable&, ByteMask& m) {
+        cover_tag(m, tag);
+        cover_bytes(m, 0x3C4, 0x3C5);
+    };
+}
+
+void logo_option(TableField& f, const FieldTag& tag, const QStringList& items)
+{
+    f.read = [tag, items](const PagerTable& t) {
+        const auto index = logo_index(t, tag);
+        return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
+    };
+    f.store = [tag, items](ImportState& s, const QJsonValue& v) {
+        const auto index = picked_item(s, items, v);
+        if (!index)
+            return false;
+        store_logo_font(s.table, tag, *index);
+        return true;
+    };
+}
+
+void list_option(TableField& f, const FieldTag& tag, const QString& name, const QStringList& items)
+{
+    f.read = [tag, items](const PagerTable& t) {
+        const auto index = shown_list_index(t, tag, int(items.size()), 0);
+        return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
+    };
+    f.store = [name, items](ImportState& s, const QJsonValue& v) {
+        const auto index = picked_item(s, items, v);
+        return index && s.apply(EditAction::list(name, *index));
+    };
+}
+
 TableField bound_option(const BoundControl& c)
 {
     const FieldTag tag = c.field();
@@ -53,79 +133,17 @@ TableField bound_option(const BoundControl& c)
     f.stage = stage_options;
     f.cover = [tag](const PagerTable&, ByteMask& m) { cover_tag(m, tag); };
 
-    if (c.type() == ControlType::Check) {
-        f.read = [tag](const PagerTable& t) {
-            try {
-                return QJsonValue(load_check(t, tag) == 1);
-            } catch (const LoadError&) {
-                return QJsonValue(QJsonValue::Null);
-            }
-        };
-        f.store = [name](ImportState& s, const QJsonValue& v) {
-            if (!v.isBool())
-                return s.refuse_malformed(json_type_error(v, "true or false"));
-            return s.apply(EditAction::check(name, v.toBool() ? 1 : 0));
-        };
-        return f;
-    }
-
-    if (c.array == "cboCtl" && c.index == 2) {
-        f.stage = stage_prompt_control;
-        f.read = [tag](const PagerTable& t) {
-            const PromptControlList pc = prompt_control_list(t);
-            const auto index = shown_list_index(t, tag, int(pc.items.size()), pc.list_offset);
-            return index ? QJsonValue(qstr(pc.items[size_t(*index)])) : QJsonValue(QJsonValue::Null);
-        };
-        f.store = [name](ImportState& s, const QJsonValue& v) {
-            const QStringList offered = item_texts(prompt_control_list(s.table).items);
-            const auto index = picked_item(s, offered, v);
-            return index && s.apply(EditAction::list(name, *index));
-        };
-        return f;
-    }
-
     const QStringList items = item_texts(c.items);
-    if (c.array == "cboRDC") {
-        // The reminder's own bytes decide what the list shows; the bits of
-        // its tag are what the list falls back on.
-        f.read = [tag, items](const PagerTable& t) {
-            auto index = reminder_index(t);
-            if (!index)
-                index = shown_list_index(t, tag, int(items.size()), 0);
-            return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
-        };
-        f.store = [name, items](ImportState& s, const QJsonValue& v) {
-            const auto index = picked_item(s, items, v);
-            return index && s.apply(EditAction::list(name, *index));
-        };
-        f.cover = [tag](const PagerTable&, ByteMask& m) {
-            cover_tag(m, tag);
-            cover_bytes(m, 0x3C4, 0x3C5);
-        };
-        return f;
-    }
-    if (c.array == "cbologo") {
-        f.read = [tag, items](const PagerTable& t) {
-            const auto index = logo_index(t, tag);
-            return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
-        };
-        f.store = [tag, items](ImportState& s, const QJsonValue& v) {
-            const auto index = picked_item(s, items, v);
-            if (!index)
-                return false;
-            store_logo_font(s.table, tag, *index);
-            return true;
-        };
-        return f;
-    }
-    f.read = [tag, items](const PagerTable& t) {
-        const auto index = shown_list_index(t, tag, int(items.size()), 0);
-        return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
-    };
-    f.store = [name, items](ImportState& s, const QJsonValue& v) {
-        const auto index = picked_item(s, items, v);
-        return index && s.apply(EditAction::list(name, *index));
-    };
+    if (c.type() == ControlType::Check)
+        check_option(f, tag, name);
+    else if (c.array == "cboCtl" && c.index == ctl::prompt_control)
+        prompt_control_option(f, tag, name);
+    else if (c.array == "cboRDC")
+        reminder_option(f, tag, name, items);
+    else if (c.array == "cbologo")
+        logo_option(f, tag, items);
+    else
+        list_option(f, tag, name, items);
     return f;
 }
 
