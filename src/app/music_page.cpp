@@ -144,11 +144,7 @@ void MusicPage::cboMusicType_Click(int index)
 {
     if (!is_slot(index))
         return;
-    const int entry = cboMusicType_[index]->currentIndex();
-    if (entry < 0)
-        return;
-    store_music_type(state().table, index, entry);
-    txtUser_[index]->setVisible(entry == User);
+    w_.apply(EditAction::list(cboMusicType_[index]->objectName(), cboMusicType_[index]->currentIndex()));
 }
 
 void MusicPage::User_Data(int index)

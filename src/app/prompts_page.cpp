@@ -197,29 +197,10 @@ void PromptsPage::read_SourcePrompt()
     }
 }
 
-void PromptsPage::show_source_enable(int index, int value)
-{
-    const bool usable = value == 1 && source_prompt_mode(state().table) != source_mode_disable && !w_.write_mode();
-    prompt_box(index)->setEnabled(usable);
-}
-
-void PromptsPage::source_clicked(const BoundControl& decl)
-{
-    auto* check = w_.control<QCheckBox>(QString::fromStdString(decl.object_name()));
-    // A click cycles a tristate box through "greyed", which only a loaded
-    // enable byte of 2 may show: the user's click goes on to "checked".
-    if (check->checkState() == Qt::PartiallyChecked) {
-        check->setCheckState(Qt::Checked);
-        return;
-    }
-    source_enable_clicked(decl.index);
-}
-
 void PromptsPage::source_enable_clicked(int index)
 {
-    const int value = check_state_value(w_.control<QCheckBox>(QStringLiteral("chkSource_%1").arg(index)));
-    meridia::source_enable_clicked(state().table, index, value, pairs());
-    show_source_enable(index, value);
+    auto* box = w_.control<QCheckBox>(QStringLiteral("chkSource_%1").arg(index));
+    w_.apply(EditAction::check(box->objectName(), check_state_value(box)));
 }
 
 void PromptsPage::copy_source_prompt_to_pair(int i)
@@ -244,9 +225,7 @@ void PromptsPage::auto_cap(int k, const QString& capcode_text)
 // "Prompt Control" was picked: the source prompts show what the edit model left.
 void PromptsPage::bound_shown(const BoundControl& decl, const EditResult& result)
 {
-    if (decl.array == "chkSource") {
-        source_clicked(decl);
-    } else if (decl.array == "cbologo") {
+    if (decl.array == "cbologo") {
         cbologo_Click();
     } else if (decl.array == "cboCtl" && decl.index == ctl::prompt_control && !result.refused) {
         if (result.prompts_loaded) {

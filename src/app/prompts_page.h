@@ -64,8 +64,6 @@ private:
 
     void prompt_lost_focus(int i);
     void store_box(int i);
-    void source_clicked(const BoundControl& decl);
-    void show_source_enable(int index, int value);
     void cbologo_Click();
     void apply_logo_font();
     void size_to_characters(QLineEdit* box, int chars);

@@ -96,8 +96,7 @@ void add_source_prompts(std::vector<TableField>& out)
         enabled.store = [i](ImportState& s, const QJsonValue& v) {
             if (!v.isBool())
                 return s.refuse_malformed(json_type_error(v, "true or false"));
-            source_enable_clicked(s.table, i, v.toBool() ? 1 : 0, s.rows.long_pair);
-            return true;
+            return s.apply(EditAction::check(QStringLiteral("chkSource_%1").arg(i), v.toBool() ? 1 : 0));
         };
         enabled.cover = [tag](const PagerTable&, ByteMask& m) { cover_tag(m, tag); };
         out.push_back(std::move(enabled));
@@ -128,8 +127,7 @@ void add_melodies(std::vector<TableField>& out)
             const auto index = picked_item(s, items, v);
             if (!index)
                 return false;
-            store_music_type(s.table, k, *index);
-            return true;
+            return s.apply(EditAction::list(QStringLiteral("cboMusicType_%1").arg(k), *index));
         };
         type.cover = [k](const PagerTable&, ByteMask& m) {
             const int a = melody_slot(k).type;

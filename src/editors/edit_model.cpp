@@ -64,6 +64,8 @@ EditResult EditModel::apply(const EditAction& action)
         set_enabled(ctl::chk(ctl::out_of_range_repeat), action.value != 0);
     } else if (!is_check && action.control == QLatin1String("cboDft")) {
         band_picked(action.value);
+    } else if (const int slot = index_in(name, "cboMusicType"); !is_check && slot >= 0) {
+        music_type_picked(slot, action.value);
     } else {
         out_ = nullptr;
         throw std::logic_error("no edit rule for control " + action.control.toStdString());
@@ -74,6 +76,10 @@ EditResult EditModel::apply(const EditAction& action)
 
 void EditModel::bound_check(const BoundControl& decl, int value)
 {
+    if (decl.array == "chkSource") {
+        source_enable_clicked(decl.index, value);
+        return;
+    }
     store_check(t_, decl.field(), value);
     if (decl.array == "chkCtl")
         check_stored(decl.index);

@@ -123,8 +123,10 @@ private:
     void show_pairs(const PairLengthView& view);
     void show_capcode_texts();
 
-    // Source Prompts (edit_model_prompts.cpp)
+    // Source Prompts and Music & Tone (edit_model_prompts.cpp)
     void prompt_control_picked();
+    void source_enable_clicked(int index, int value);
+    void music_type_picked(int slot, int entry);
     void load_prompt_view();
 
     PagerTable& t_;

@@ -90,7 +90,7 @@ void EditModel::pair_follow_ups(int i, bool joined)
             store_mail_alert(t_, rows_.long_pair, even, *alert);
     try {
         const int shown = load_check(t_, find_bound("chkSource", source)->field());
-        source_enable_clicked(t_, source, shown, rows_.long_pair);
+        meridia::source_enable_clicked(t_, source, shown, rows_.long_pair);
     } catch (const LoadError&) {
         // A box that cannot show its byte has no value to write again.
     }

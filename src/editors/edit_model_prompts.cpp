@@ -1,8 +1,10 @@
-// The edit model's rules of the "Source Prompts" tab: "Prompt Control" and
-// the "Manual Write" switch that follows it.
+// The edit model's rules of the "Source Prompts" tab ("Prompt Control"
+// with the "Manual Write" switch that follows it, the source prompt
+// enables) and the melody type lists of the "Music & Tone" tab.
 #include "controls.h"
 #include "edit_model.h"
 #include "generic_binding.h"
+#include "melodies.h"
 #include "source_prompts.h"
 
 namespace meridia {
@@ -32,6 +34,30 @@ void EditModel::prompt_control_picked()
         set_value(ctl::chk(ctl::source_manual_write), 0);
         clear_manual_write(t_);
     }
+}
+
+// chkSource(index) now shows `value`. A click never leaves a box greyed
+// (only a loaded enable byte of 2 shows so): it goes on to "checked".
+void EditModel::source_enable_clicked(int index, int value)
+{
+    const QString box = QStringLiteral("chkSource_%1").arg(index);
+    if (value == 2) {
+        value = 1;
+        set_value(box, value);
+    }
+    store_check(t_, find_bound("chkSource", index)->field(), value);
+    meridia::source_enable_clicked(t_, index, value, rows_.long_pair);
+    const bool usable = value == 1 && source_prompt_mode(t_) != source_mode_disable;
+    set_enabled(QStringLiteral("txtPrompt_%1").arg(index), usable);
+}
+
+// cboMusicType(slot) picked `entry`; the melody box is shown only for "User".
+void EditModel::music_type_picked(int slot, int entry)
+{
+    if (slot >= melody_slot_count || entry < 0)
+        return;
+    store_music_type(t_, slot, entry);
+    set_visible(QStringLiteral("txtUser_%1").arg(slot), entry == User);
 }
 
 void EditModel::load_prompt_view()
