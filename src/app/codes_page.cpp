@@ -238,16 +238,13 @@ void CodesPage::set_frame() { apply_frame(meridia::set_frame(state().table)); }
 void CodesPage::capcode_lost_focus(int k)
 {
     auto* box = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k));
-    const CapcodeEntry entry = enter_capcode(state().table, rows(), k, box->text(), messages());
-    show_capcode_texts();
-    if (entry.auto_cap_prompt)
-        w_.prompts().auto_cap(k, rows().text[k]);
-    if (entry.field_error)
+    const EditResult result = w_.apply(EditAction::typed(box->objectName(), box->text()));
+    if (result.prompt_entered >= 0)
+        w_.prompts().auto_cap_shown(result);
+    if (result.field_error)
         state().field_error = true;
-    if (entry.frame)
-        apply_frame(*entry.frame);
-    if (entry.refocus)
-        w_.return_focus(box);
+    if (!result.refocus.isEmpty())
+        w_.return_focus(w_.control(result.refocus));
 }
 
 void CodesPage::pair_length_clicked(int i, int index)

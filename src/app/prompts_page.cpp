@@ -215,6 +215,14 @@ void PromptsPage::copy_source_prompt_to_pair(int i)
     read_prompt();
 }
 
+void PromptsPage::auto_cap_shown(const EditResult& result)
+{
+    current_prompt_ = result.prompt_entered;
+    // A refused text stays in its box, which takes the focus back.
+    if (result.prompts_loaded)
+        read_prompt();
+}
+
 void PromptsPage::auto_cap(int k, const QString& capcode_text)
 {
     current_prompt_ = first_source_prompt + k;

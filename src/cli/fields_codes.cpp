@@ -110,12 +110,8 @@ TableField capcode_field(int k)
         }
         if (second_half(s, k))
             return refuse_second_half(s, k);
-        const CapcodeEntry entry = enter_capcode(s.table, s.rows, k, text, s.messages);
-        if (entry.refocus || entry.field_error)
-            return false;
-        if (entry.auto_cap_prompt)
-            auto_cap_prompt(s.table, k, s.rows.text[size_t(k)], s.rows.long_pair, s.messages);
-        return true;
+        const EditResult r = s.model.apply(EditAction::typed(QStringLiteral("txtAddr_%1").arg(k), text));
+        return !r.refused && !r.field_error;
     };
     capcode.cover = [k](const PagerTable&, ByteMask& m) { cover_bytes(m, word_byte(k), word_byte(k) + 2); };
     return capcode;

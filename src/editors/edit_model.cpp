@@ -43,7 +43,12 @@ EditResult EditModel::apply(const EditAction& action)
     const auto name = split_name(action.control);
     const std::string array = name.first.toStdString();
     const bool is_check = action.kind == EditAction::Kind::Check;
-    if (const BoundControl* decl = find_bound(array, name.second)) {
+    if (action.kind == EditAction::Kind::Text) {
+        const int k = index_in(name, "txtAddr");
+        if (k < 0 || k >= capcode_slot_count)
+            throw std::logic_error("no edit rule for box " + action.control.toStdString());
+        capcode_typed(k, action.text);
+    } else if (const BoundControl* decl = find_bound(array, name.second)) {
         if (is_check)
             bound_check(*decl, action.value);
         else

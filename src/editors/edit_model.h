@@ -13,15 +13,18 @@
 namespace meridia {
 
 // A user's action on one control of the window, named by the control's
-// object name ("chkCtl_35", "chkMenu_6", "cboTone", "cboCapLen_2").
+// object name ("chkCtl_35", "chkMenu_6", "cboTone", "cboCapLen_2",
+// "txtAddr_3").
 struct EditAction {
-    enum class Kind { Check, List };
+    enum class Kind { Check, List, Text };
     Kind kind = Kind::Check;
     QString control;
     int value = 0; // the check box's new state (0, 1, 2 greyed) or the list entry picked
+    QString text;  // what was typed into a box, as the box holds it when it is left
 
-    static EditAction check(const QString& control, int value) { return {Kind::Check, control, value}; }
-    static EditAction list(const QString& control, int index) { return {Kind::List, control, index}; }
+    static EditAction check(const QString& control, int value) { return {Kind::Check, control, value, {}}; }
+    static EditAction list(const QString& control, int index) { return {Kind::List, control, index, {}}; }
+    static EditAction typed(const QString& control, const QString& text) { return {Kind::Text, control, 0, text}; }
 };
 
 // What an action or a load changed in one control. Only the parts set
@@ -42,7 +45,10 @@ struct EditResult {
     QString refusal; // why, when no message said it
     std::vector<ControlChange> changes; // in the order the rules made them
     bool reload = false;   // the rules changed more than they show: reload every control
-    bool prompts_loaded = false; // the source prompts were filled from the capcodes
+    bool prompts_loaded = false; // source prompts were filled from the capcodes: the boxes show the table again
+    int prompt_entered = -1;     // the prompt box a rule filled and stored ("Auto Cap.")
+    QString refocus;             // the box that takes the focus back after its entry was refused
+    bool field_error = false;    // an entry was left wrong: the next transfer command does nothing
 };
 
 // The edit rules of the window, free of widgets. It holds the table, the
@@ -122,6 +128,8 @@ private:
     void show_frame(const FrameView& frame);
     void show_pairs(const PairLengthView& view);
     void show_capcode_texts();
+    void capcode_typed(int k, const QString& text);
+    void auto_cap(int k);
 
     // Source Prompts and Music & Tone (edit_model_prompts.cpp)
     void prompt_control_picked();

@@ -58,6 +58,44 @@ void EditModel::filter_to_maildrop_clicked()
     set_visible(cap2_type, effect.cap2_type_visible);
 }
 
+// ---- capcodes ------------------------------------------------------------------
+
+// Capcode box k was left holding `text`: a good number is stored, a bad one
+// is refused with its message and the box takes the focus back.
+void EditModel::capcode_typed(int k, const QString& text)
+{
+    const CapcodeEntry entry = enter_capcode(t_, rows_, k, text, messages_);
+    show_capcode_texts();
+    if (entry.auto_cap_prompt)
+        auto_cap(k);
+    if (entry.field_error)
+        out_->field_error = true;
+    if (entry.frame)
+        show_frame(*entry.frame);
+    if (entry.refocus) {
+        refuse();
+        out_->refocus = row_control("txtAddr", k);
+    }
+}
+
+// "Prompt Control" is "Auto Cap.": the capcode becomes its source prompt,
+// centred and stored as if typed there.
+void EditModel::auto_cap(int k)
+{
+    const int i = first_source_prompt + k;
+    const QString box = row_control("txtPrompt", i);
+    const QString centred =
+        align_prompt_text(auto_cap_text(rows_.text[size_t(k)]), prompt_length_limit(i), PromptAlignment::Center);
+    out_->prompt_entered = i;
+    if (enter_prompt(t_, i, centred, rows_.long_pair, messages_).refocus) {
+        set_text(box, centred); // the refused text stays for the user to mend
+        out_->field_error = true;
+        out_->refocus = box;
+    } else {
+        out_->prompts_loaded = true;
+    }
+}
+
 // ---- pair lengths ---------------------------------------------------------------
 
 void EditModel::pair_length_picked(int i, bool to_long)
