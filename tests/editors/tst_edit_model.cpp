@@ -55,6 +55,8 @@ private slots:
     void last_menu_entry_cannot_be_switched_on();
     void long_pair_copies_the_even_row();
     void prompt_control_answered_no_is_put_back();
+    void typed_capcode_data();
+    void typed_capcode();
     void load_shows_the_table_data();
     void load_shows_the_table();
 };
@@ -185,6 +187,44 @@ void TestEditModel::prompt_control_answered_no_is_put_back()
     QVERIFY(!yes.refused);
     QVERIFY(yes.prompts_loaded);
     QCOMPARE(source_prompt_mode(m.table), source_mode_auto_cap);
+}
+
+// A capcode box left with a bad number refuses it and takes the focus
+// back; a good one is stored, and under "Auto Cap." becomes its row's
+// source prompt too.
+void TestEditModel::typed_capcode_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("auto_cap");
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("letters") << "12x4567" << false << false;
+    QTest::newRow("out of range") << "9999999" << false << false;
+    QTest::newRow("good") << "1500001" << false << true;
+    QTest::newRow("good under Auto Cap.") << "1500001" << true << true;
+}
+
+void TestEditModel::typed_capcode()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, auto_cap);
+    QFETCH(bool, stored);
+
+    Model m([&](PagerTable& t) {
+        if (auto_cap)
+            tbl_write_bits(t, 0x32, 4, source_mode_auto_cap, 2);
+    });
+    const PagerTable before = m.table;
+    const EditResult r = m.model.apply(EditAction::typed(QStringLiteral("txtAddr_2"), typed));
+    QCOMPARE(r.refused, !stored);
+    QCOMPARE(r.refocus.isEmpty(), stored);
+    QCOMPARE(m.table == before, !stored);
+    QCOMPARE(m.messages.log.isEmpty(), stored);
+    if (stored)
+        QCOMPARE(m.model.rows().text[2], typed);
+    QCOMPARE(r.prompt_entered >= 0, auto_cap);
+    if (auto_cap)
+        QVERIFY(read_prompt(m.table, first_source_prompt + 2).contains(typed));
 }
 
 void TestEditModel::load_shows_the_table_data()
