@@ -202,9 +202,7 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         out.push_back(mail_alert_field(k));
 }
 
-} // namespace
-
-void add_codes_fields(std::vector<TableField>& out)
+TableField model_field()
 {
     TableField model = top(QStringLiteral("model"), QStringLiteral("Model"));
     model.free_text = true;
@@ -217,8 +215,11 @@ void add_codes_fields(std::vector<TableField>& out)
     model.cover = [](const PagerTable&, ByteMask& m) {
         cover_bytes(m, model_text_address, model_text_address + int(meridia::model_text.size()) - 1);
     };
-    out.push_back(std::move(model));
+    return model;
+}
 
+TableField band_field()
+{
     const QStringList bands = [] {
         QStringList b;
         for (auto name : band_names)
@@ -237,8 +238,11 @@ void add_codes_fields(std::vector<TableField>& out)
         return s.apply(EditAction::list(QStringLiteral("cboDft"), *b));
     };
     band.cover = [](const PagerTable&, ByteMask& m) { cover_bits(m, 0xF1, 4, 4); };
-    out.push_back(std::move(band));
+    return band;
+}
 
+TableField frequency_field()
+{
     TableField freq = top(QStringLiteral("frequency"), QStringLiteral("Frequency (x 100 Hz)"), stage_frequency);
     freq.read = [](const PagerTable& t) { return QJsonValue(qint64(t.read_be(freq_address, 4))); };
     freq.store = [](ImportState& s, const QJsonValue& v) {
@@ -252,9 +256,12 @@ void add_codes_fields(std::vector<TableField>& out)
         return r.ok ? true : s.refuse(r.message);
     };
     freq.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, freq_address, freq_address + 3); };
-    out.push_back(std::move(freq));
+    return freq;
+}
 
-    // The read-only synthesizer labels beside the frequency.
+// The read-only synthesizer labels beside the frequency.
+void add_synthesizer_labels(std::vector<TableField>& out)
+{
     struct Label {
         const char* caption;
         QString PllLabels::*member;
@@ -273,19 +280,22 @@ void add_codes_fields(std::vector<TableField>& out)
         f.cover = [first = l.first, last = l.last](const PagerTable&, ByteMask& m) { cover_bytes(m, first, last); };
         out.push_back(std::move(f));
     }
+}
 
-    // The frame mask as the pager holds it; the capcodes it follows from
-    // rebuild it whenever they change.
+// The frame mask as the pager holds it; the capcodes it follows from
+// rebuild it whenever they change.
+TableField frame_field()
+{
     TableField frame = top(QStringLiteral("frame"), QStringLiteral("Frame"));
     frame.read = [](const PagerTable& t) {
         return QJsonValue(QStringLiteral("%1").arg(t.read_be(frame_mask_address, 2), 4, 16, QLatin1Char('0')).toUpper());
     };
     frame.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, frame_mask_address, frame_mask_address + 1); };
-    out.push_back(std::move(frame));
+    return frame;
+}
 
-    for (int k = 0; k < capcode_slot_count; ++k)
-        add_capcode_row(out, k);
-
+void add_filter_words(std::vector<TableField>& out)
+{
     for (int j = 0; j < filter_word_count; ++j) {
         const QString caption = QStringLiteral("Filter Match Word %1").arg(j + 1);
         TableField word = top(key_from_caption(caption), caption, stage_options);
@@ -308,6 +318,20 @@ void add_codes_fields(std::vector<TableField>& out)
         };
         out.push_back(std::move(word));
     }
+}
+
+} // namespace
+
+void add_codes_fields(std::vector<TableField>& out)
+{
+    out.push_back(model_field());
+    out.push_back(band_field());
+    out.push_back(frequency_field());
+    add_synthesizer_labels(out);
+    out.push_back(frame_field());
+    for (int k = 0; k < capcode_slot_count; ++k)
+        add_capcode_row(out, k);
+    add_filter_words(out);
 }
 
 } // namespace meridia::cli::fields

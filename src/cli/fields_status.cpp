@@ -52,9 +52,7 @@ TableField coded_list(Tab tab, const QString& caption, QStringList items,
     return f;
 }
 
-} // namespace
-
-void add_status_fields(std::vector<TableField>& out)
+void add_alert_fields(std::vector<TableField>& out)
 {
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Personal Alert Length"), item_texts(person_alert_items), person_alert_index,
@@ -90,7 +88,10 @@ void add_status_fields(std::vector<TableField>& out)
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Lamp Time"), item_texts(lamp_items), lamp_index,
         [](ImportState& s, int i) { store_lamp(s.table, i); }, [](ByteMask& m) { cover_bytes(m, 0x5C0, 0x5C0); }));
+}
 
+void add_battery_fields(std::vector<TableField>& out)
+{
     const char* battery_captions[] = {"Bat. Gauge Level-Low", "Bat. Gauge Level-Med", "Bat. Gauge Level-High"};
     for (int i = 0; i < 3; ++i) {
         out.push_back(coded_list(
@@ -105,7 +106,10 @@ void add_status_fields(std::vector<TableField>& out)
             },
             [i](ByteMask& m) { cover_bytes(m, battery_level_address + i, battery_level_address + i); }));
     }
+}
 
+TableField contrast_field()
+{
     TableField contrast = option(Tab::Status, QStringLiteral("Contrast"));
     contrast.read = [](const PagerTable& t) {
         return QJsonValue(std::clamp(contrast_to_load(t), contrast_min, contrast_max));
@@ -121,8 +125,12 @@ void add_status_fields(std::vector<TableField>& out)
         return true;
     };
     contrast.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, contrast_address, contrast_address); };
-    out.push_back(std::move(contrast));
+    return contrast;
+}
 
+// The pager's own menu and the tone it alerts with while it offers no alert type.
+void add_menu_fields(std::vector<TableField>& out)
+{
     for (int entry = 0; entry < menu_entry_count; ++entry) {
         TableField f = option(Tab::Status, qstr(menu_captions[size_t(entry)]));
         f.read = [entry](const PagerTable& t) { return QJsonValue(read_menu_switches(t)[size_t(entry)]); };
@@ -143,7 +151,16 @@ void add_status_fields(std::vector<TableField>& out)
         Tab::Status, QStringLiteral("Default Alert Tone"), item_texts(tone_items), tone_index_of,
         [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboTone"), i)); },
         [](ByteMask& m) { cover_bytes(m, 0x31, 0x31); }));
+}
 
+} // namespace
+
+void add_status_fields(std::vector<TableField>& out)
+{
+    add_alert_fields(out);
+    add_battery_fields(out);
+    out.push_back(contrast_field());
+    add_menu_fields(out);
     out.push_back(coded_list(
         Tab::Prompts, QStringLiteral("Prompt Language Type"), item_texts(prompt_languages), language_index,
         [](ImportState& s, int i) { select_language(s.table, i); },
