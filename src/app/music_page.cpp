@@ -147,19 +147,9 @@ void MusicPage::cboMusicType_Click(int index)
     w_.apply(EditAction::list(cboMusicType_[index]->objectName(), cboMusicType_[index]->currentIndex()));
 }
 
-void MusicPage::User_Data(int index)
-{
-    if (!is_slot(index))
-        return;
-    txtUser_[index]->setText(meridia::User_Data(state().table, index, txtUser_[index]->text()));
-}
-
 void MusicPage::store_box(int index)
 {
-    if (txtUser_[index]->text().isEmpty())
-        read_UserMsc(); // an emptied box gets the stored melody back
-    else
-        User_Data(index);
+    w_.apply(EditAction::typed(txtUser_[index]->objectName(), txtUser_[index]->text()));
 }
 
 void MusicPage::txtUser_LostFocus(int index)

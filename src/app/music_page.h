@@ -37,7 +37,6 @@ public:
     void copy_melody_to_pair(int i);
     void cboMusicType_Click(int index);
 
-    void User_Data(int index);
     void cmdMusic_Click(int index); // "Preview": returns when the preview ends
     void cmdStop_Click(int index);  // "Stop"
     bool music_playing() const { return music_playing_; }

@@ -62,8 +62,8 @@ void PromptsPage::prompt_lost_focus(int i)
 void PromptsPage::store_box(int i)
 {
     QLineEdit* box = prompt_box(i);
-    const PromptEntry entry = enter_prompt(state().table, i, box->text(), pairs(), messages());
-    if (entry.refocus) {
+    const EditResult result = w_.apply(EditAction::typed(box->objectName(), box->text()));
+    if (result.refused) {
         state().field_error = true;
         w_.return_focus(box);
         return;

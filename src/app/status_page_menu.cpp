@@ -137,7 +137,7 @@ void StatusPage::read_pass()
 
 void StatusPage::txtPass_KeyUp()
 {
-    if (pass_key_up(state().table, txtPass_->text(), messages()))
+    if (!w_.apply(EditAction::typed(txtPass_->objectName(), txtPass_->text())).refused)
         return;
     read_pass();
     w_.return_focus(txtPass_);
@@ -152,7 +152,7 @@ void StatusPage::read_pass1()
 
 void StatusPage::txtPass1_LostFocus()
 {
-    store_pass1(state().table, txtPass1_->text(), messages());
+    w_.apply(EditAction::typed(txtPass1_->objectName(), txtPass1_->text()));
     read_pass1();
 }
 

@@ -56,7 +56,7 @@ TableField prompt_text(const QString& list, int i, Tab tab, const QString& capti
     f.store = [i](ImportState& s, const QJsonValue& v) {
         if (!v.isString())
             return s.refuse_malformed(json_type_error(v, "text"));
-        return !enter_prompt(s.table, i, v.toString(), s.rows.long_pair, s.messages).refocus;
+        return s.apply(EditAction::typed(QStringLiteral("txtPrompt_%1").arg(i), v.toString()));
     };
     f.cover = [i](const PagerTable& t, ByteMask& m) { cover_record(t, m, prompt_address(i)); };
     return f;
@@ -146,16 +146,13 @@ void add_melodies(std::vector<TableField>& out)
             if (!v.isString())
                 return s.refuse_malformed(json_type_error(v, "text"));
             const QString text = v.toString();
-            // An emptied box gets the stored melody back.
-            if (text.isEmpty())
-                return true;
+            // Typed key by key: the box takes no key the melody cannot hold.
             for (const QChar c : text)
                 if (const auto refusal = refused_melody_key(single_tone_mode(s.table), c)) {
                     s.messages.info(*refusal);
                     return false;
                 }
-            User_Data(s.table, k, text);
-            return true;
+            return s.apply(EditAction::typed(QStringLiteral("txtUser_%1").arg(k), text));
         };
         melody.cover = [k](const PagerTable& t, ByteMask& m) {
             const MelodySlot slot = melody_slot(k);
@@ -185,7 +182,7 @@ void add_passwords(std::vector<TableField>& out)
     pass.store = [](ImportState& s, const QJsonValue& v) {
         if (!v.isString())
             return s.refuse_malformed(json_type_error(v, "text"));
-        return pass_key_up(s.table, v.toString(), s.messages);
+        return s.apply(EditAction::typed(QStringLiteral("txtPass"), v.toString()));
     };
     pass.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, 0x36C, 0x36F); };
     out.push_back(std::move(pass));
@@ -195,7 +192,7 @@ void add_passwords(std::vector<TableField>& out)
     pass1.store = [](ImportState& s, const QJsonValue& v) {
         if (!v.isString())
             return s.refuse_malformed(json_type_error(v, "text"));
-        return store_pass1(s.table, v.toString(), s.messages);
+        return s.apply(EditAction::typed(QStringLiteral("txtPass1"), v.toString()));
     };
     pass1.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, 0x3B7, 0x3B7 + pass1_length - 1); };
     out.push_back(std::move(pass1));

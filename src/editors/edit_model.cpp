@@ -44,10 +44,7 @@ EditResult EditModel::apply(const EditAction& action)
     const std::string array = name.first.toStdString();
     const bool is_check = action.kind == EditAction::Kind::Check;
     if (action.kind == EditAction::Kind::Text) {
-        const int k = index_in(name, "txtAddr");
-        if (k < 0 || k >= capcode_slot_count)
-            throw std::logic_error("no edit rule for box " + action.control.toStdString());
-        capcode_typed(k, action.text);
+        text_entered(action.control, action.text);
     } else if (const BoundControl* decl = find_bound(array, name.second)) {
         if (is_check)
             bound_check(*decl, action.value);
@@ -77,6 +74,24 @@ EditResult EditModel::apply(const EditAction& action)
     }
     out_ = nullptr;
     return result;
+}
+
+// A text box was left (or, for the pager password, typed in).
+void EditModel::text_entered(const QString& control, const QString& text)
+{
+    const auto name = split_name(control);
+    if (const int k = index_in(name, "txtAddr"); k >= 0 && k < capcode_slot_count)
+        capcode_typed(k, text);
+    else if (const int i = index_in(name, "txtPrompt"); i >= 0)
+        prompt_typed(i, text);
+    else if (const int slot = index_in(name, "txtUser"); slot >= 0)
+        melody_typed(slot, text);
+    else if (control == QLatin1String("txtPass"))
+        password_typed(text);
+    else if (control == QLatin1String("txtPass1"))
+        rw_password_typed(text);
+    else
+        throw std::logic_error("no edit rule for box " + control.toStdString());
 }
 
 void EditModel::bound_check(const BoundControl& decl, int value)

@@ -45,7 +45,7 @@ struct EditResult {
     QString refusal; // why, when no message said it
     std::vector<ControlChange> changes; // in the order the rules made them
     bool reload = false;   // the rules changed more than they show: reload every control
-    bool prompts_loaded = false; // source prompts were filled from the capcodes: the boxes show the table again
+    bool prompts_loaded = false; // prompts were stored by a rule: the prompt boxes show the table again
     int prompt_entered = -1;     // the prompt box a rule filled and stored ("Auto Cap.")
     QString refocus;             // the box that takes the focus back after its entry was refused
     bool field_error = false;    // an entry was left wrong: the next transfer command does nothing
@@ -100,6 +100,7 @@ private:
     void set_text(const QString& control, const QString& text);
     void refuse(const QString& why = {});
 
+    void text_entered(const QString& control, const QString& text);
     void bound_check(const BoundControl& decl, int value);
     void bound_list(const BoundControl& decl, int index);
     void check_stored(int index);
@@ -135,6 +136,10 @@ private:
     void prompt_control_picked();
     void source_enable_clicked(int index, int value);
     void music_type_picked(int slot, int entry);
+    void prompt_typed(int i, const QString& text);
+    void melody_typed(int slot, const QString& text);
+    void password_typed(const QString& text);
+    void rw_password_typed(const QString& text);
     void load_prompt_view();
 
     PagerTable& t_;

@@ -1,10 +1,12 @@
-// The edit model's rules of the "Source Prompts" tab ("Prompt Control"
-// with the "Manual Write" switch that follows it, the source prompt
-// enables) and the melody type lists of the "Music & Tone" tab.
+// The edit model's rules of the text tabs: the prompt boxes, "Prompt
+// Control" with the "Manual Write" switch that follows it and the source
+// prompt enables; the melody types and melodies; and the two passwords.
 #include "controls.h"
 #include "edit_model.h"
 #include "generic_binding.h"
 #include "melodies.h"
+#include "passwords.h"
+#include "prompts.h"
 #include "source_prompts.h"
 
 namespace meridia {
@@ -58,6 +60,45 @@ void EditModel::music_type_picked(int slot, int entry)
         return;
     store_music_type(t_, slot, entry);
     set_visible(QStringLiteral("txtUser_%1").arg(slot), entry == User);
+}
+
+// Prompt box i was left holding `text`; a refused text stays in its box,
+// which takes the focus back.
+void EditModel::prompt_typed(int i, const QString& text)
+{
+    if (enter_prompt(t_, i, text, rows_.long_pair, messages_).refocus) {
+        refuse();
+        out_->field_error = true;
+        out_->refocus = QStringLiteral("txtPrompt_%1").arg(i);
+        return;
+    }
+    out_->prompts_loaded = true;
+}
+
+// Melody box `slot` was left holding `text`; an emptied box gets the
+// stored melody back.
+void EditModel::melody_typed(int slot, const QString& text)
+{
+    if (slot >= melody_slot_count)
+        return;
+    const QString box = QStringLiteral("txtUser_%1").arg(slot);
+    set_text(box, text.isEmpty() ? read_UserMsc(t_)[size_t(slot)] : User_Data(t_, slot, text));
+}
+
+// The pager password is checked at each key; a refused one shows the
+// stored password again and the box keeps the focus.
+void EditModel::password_typed(const QString& text)
+{
+    if (!pass_key_up(t_, text, messages_)) {
+        refuse();
+        out_->refocus = QStringLiteral("txtPass");
+    }
+}
+
+void EditModel::rw_password_typed(const QString& text)
+{
+    if (!store_pass1(t_, text, messages_))
+        refuse();
 }
 
 void EditModel::load_prompt_view()
