@@ -57,6 +57,8 @@ private slots:
     void prompt_control_answered_no_is_put_back();
     void typed_capcode_data();
     void typed_capcode();
+    void text_boxes_data();
+    void text_boxes();
     void load_shows_the_table_data();
     void load_shows_the_table();
 };
@@ -225,6 +227,40 @@ void TestEditModel::typed_capcode()
     QCOMPARE(r.prompt_entered >= 0, auto_cap);
     if (auto_cap)
         QVERIFY(read_prompt(m.table, first_source_prompt + 2).contains(typed));
+}
+
+// The other boxes: a refused text leaves the table alone and says which
+// box takes the focus back; a taken one changes the table.
+void TestEditModel::text_boxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("refocus"); // the box that takes the focus back, if any
+
+    QTest::newRow("prompt") << "txtPrompt_1" << "LUNCH" << false << "";
+    QTest::newRow("prompt too long") << "txtPrompt_1" << QString(30, QLatin1Char('X')) << true << "txtPrompt_1";
+    QTest::newRow("pager password") << "txtPass" << "4321" << false << "";
+    QTest::newRow("pager password with a letter") << "txtPass" << "43a1" << true << "txtPass";
+    QTest::newRow("read password") << "txtPass1" << "SECRET" << false << "";
+    QTest::newRow("read password too short") << "txtPass1" << "ABC" << true << "";
+    QTest::newRow("melody") << "txtUser_0" << "1234" << false << "";
+}
+
+void TestEditModel::text_boxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    QFETCH(QString, refocus);
+
+    Model m;
+    const PagerTable before = m.table;
+    const EditResult r = m.model.apply(EditAction::typed(box, text));
+    QCOMPARE(r.refused, refused);
+    QCOMPARE(r.refocus, refocus);
+    QCOMPARE(m.table == before, refused);
+    QCOMPARE(m.messages.log.isEmpty(), !refused);
 }
 
 void TestEditModel::load_shows_the_table_data()
