@@ -280,17 +280,6 @@ void CodesPage::band_selected(int band)
     w_.apply(EditAction::list(cbo_dft_->objectName(), band));
 }
 
-void CodesPage::show_band_of_table()
-{
-    const auto band = band_from_table(state().table);
-    if (!band)
-        return;
-    w_.chk(ctl::frequency_modification)->setVisible(*band != 0);
-    w_.set_ctl_loading(true);
-    cbo_dft_->setCurrentIndex(*band);
-    w_.set_ctl_loading(false);
-}
-
 void CodesPage::read_freq()
 {
     w_.control<QLineEdit>(QStringLiteral("txtFreq"))->setText(meridia::read_freq(state().table));

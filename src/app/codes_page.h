@@ -22,7 +22,6 @@ public:
 
     void setup_scroll();          // start-up: row pitch and the scroll bar's range
     void select_first_band();     // start-up: the first band, applied as a pick
-    void show_band_of_table();    // after a whole table came in: the band it belongs to
 
     // Loaders.
     void read_dftaddr();

@@ -77,7 +77,7 @@ void MainWindow::load_bound(const Bound& b)
 
 bool MainWindow::reload_new_table()
 {
-    codes_->show_band_of_table();
+    show_result(model_->read_band());
     // The pairing comes first: the capcode boxes are read under it.
     codes_->read_CapLen();
     return reload_controls();
@@ -126,7 +126,6 @@ void MainWindow::init_ctl()
     status_->read_Lamp();
     codes_->read_Prio_Word();
     status_->read_RDC();
-    music_->load_reminder_row();
 }
 
 // ---- handlers --------------------------------------------------------------

@@ -120,22 +120,12 @@ void MusicPage::read_UserMsc()
         txtUser_[k]->setText(texts[k]);
 }
 
-void MusicPage::load_reminder_row()
-{
-    const bool on = w_.check_value(ctl::reminder_select_tone) == 1;
-    lblCapMsc_[reminder_slot]->setEnabled(on);
-    cboMusicType_[reminder_slot]->setVisible(on);
-    txtUser_[reminder_slot]->setEnabled(on && !w_.write_mode());
-}
-
 void MusicPage::bound_shown(const BoundControl& decl, const EditResult&)
 {
     if (decl.array != "chkCtl")
         return;
     if (decl.index == ctl::multiple_tone)
         read_UserMsc(); // the boxes show the other encoding now
-    else if (decl.index == ctl::reminder_select_tone)
-        load_reminder_row();
 }
 
 // ---- types and melodies ----------------------------------------------------

@@ -29,7 +29,6 @@ public:
 
     void read_music();
     void read_UserMsc();
-    void load_reminder_row();     // slot 17 follows "Reminder Select Tone"
 
     // A capcode pair became one long capcode: its odd slot takes the even
     // slot's melody (stored as if typed), then the window re-runs the even

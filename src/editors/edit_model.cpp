@@ -152,6 +152,9 @@ void EditModel::check_stored(int index)
     case ctl::filter_to_maildrop:
         filter_to_maildrop_clicked();
         return;
+    case ctl::reminder_select_tone:
+        reminder_row_shown();
+        return;
     default:
         row_check_stored(index);
         return;
@@ -195,6 +198,15 @@ EditResult EditModel::read_pairs()
     EditResult result;
     out_ = &result;
     show_pairs(read_CapLen(t_));
+    out_ = nullptr;
+    return result;
+}
+
+EditResult EditModel::read_band()
+{
+    EditResult result;
+    out_ = &result;
+    band_shown();
     out_ = nullptr;
     return result;
 }

@@ -70,6 +70,8 @@ public:
     // the pairing the rows hold; read_pairs() takes the table's first.
     EditResult load_view();
     EditResult read_pairs();
+    // The band list shows the band a new table belongs to (none: it stays).
+    EditResult read_band();
 
     // The controls of a frame mask and of a pair layout, for the rules the
     // window runs outside an action (a typed capcode, the batch increase).
@@ -116,6 +118,7 @@ private:
     void mail_alert_switched(bool on);
     void alert_rows_shown(const std::array<bool, capcode_slot_count>& rows);
     void mail_alert_values();
+    void reminder_row_shown();
     void load_status_view();
 
     // Freq. & Codes (edit_model_codes.cpp)
@@ -126,6 +129,7 @@ private:
     void pair_length_picked(int i, bool to_long);
     void pair_follow_ups(int i, bool joined);
     void band_picked(int band);
+    void band_shown();
     void show_frame(const FrameView& frame);
     void show_pairs(const PairLengthView& view);
     void show_capcode_texts();

@@ -4,6 +4,7 @@
 #include "capcode_rows.h"
 #include "controls.h"
 #include "edit_model.h"
+#include "frequency.h"
 #include "generic_binding.h"
 #include "mail_alert.h"
 #include "melodies.h"
@@ -143,6 +144,15 @@ void EditModel::band_picked(int band)
     apply_band_preset(t_, band);
     set_visible(ctl::chk(ctl::frequency_modification), band != 0);
     out_->reload = true;
+}
+
+void EditModel::band_shown()
+{
+    const auto band = band_from_table(t_);
+    if (!band)
+        return;
+    set_visible(ctl::chk(ctl::frequency_modification), *band != 0);
+    set_value(QStringLiteral("cboDft"), *band);
 }
 
 // ---- what the rows show ---------------------------------------------------------

@@ -135,6 +135,15 @@ void EditModel::mail_alert_values()
             set_value(QStringLiteral("cboMailAlert_%1").arg(k), *index);
 }
 
+// The reminder's melody row is offered only with "Reminder Select Tone".
+void EditModel::reminder_row_shown()
+{
+    const bool on = check(ctl::reminder_select_tone) == 1;
+    set_enabled(QStringLiteral("lblCapMsc_%1").arg(reminder_slot), on);
+    set_visible(QStringLiteral("cboMusicType_%1").arg(reminder_slot), on);
+    set_enabled(QStringLiteral("txtUser_%1").arg(reminder_slot), on);
+}
+
 // ---- loading ----------------------------------------------------------------------
 
 namespace {
@@ -185,6 +194,7 @@ void EditModel::load_status_view()
     }
     set_visible(tone_list, tone_list_visible(own_melodies, off[set_alert_type_entry]));
     set_enabled(ctl::chk(ctl::out_of_range_repeat), out_of_range_index(t_) != 0);
+    reminder_row_shown();
 
     std::optional<int> reminder = reminder_index(t_);
     if (!reminder) {
