@@ -121,9 +121,7 @@ void PromptsPage::load_logo()
 
 void PromptsPage::cbologo_Click()
 {
-    if (cbo_logo_->currentIndex() >= 0)
-        store_logo_font(state().table, find_bound("cbologo")->field(), cbo_logo_->currentIndex());
-    apply_logo_font();
+    apply_logo_font(); // stored by the edit model
 }
 
 // The power-up box follows the font the pager shows it in.
@@ -158,7 +156,7 @@ void PromptsPage::cboLng_Click(int index)
 {
     if (index < 0)
         return;
-    select_language(state().table, index);
+    w_.apply(EditAction::list(cbo_lng_->objectName(), index));
     read_prompt();
 }
 

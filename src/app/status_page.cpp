@@ -110,7 +110,7 @@ void StatusPage::build_alert(QGroupBox* box)
 
     connect(cboPersonAlert_, &QComboBox::currentIndexChanged, this, [this](int index) {
         EditStep step(w_, cboPersonAlert_);
-        store_person_alert(state().table, index);
+        w_.apply(EditAction::list(cboPersonAlert_->objectName(), index));
     });
     connect(cboORA_, &QComboBox::currentIndexChanged, this, [this](int index) {
         EditStep step(w_, cboORA_);
@@ -118,7 +118,7 @@ void StatusPage::build_alert(QGroupBox* box)
     });
     connect(cboSLC_, &QComboBox::currentIndexChanged, this, [this](int index) {
         EditStep step(w_, cboSLC_);
-        store_sequential_lockout(state().table, index);
+        w_.apply(EditAction::list(cboSLC_->objectName(), index));
     });
     connect(chkMailAlert_, &QCheckBox::toggled, this, [this](bool on) {
         EditStep step(w_, chkMailAlert_);
@@ -135,7 +135,7 @@ void StatusPage::build_display(QGroupBox* box)
     follow_visibility(cboLamp_, box->findChild<QLabel*>(QStringLiteral("lbl_cboLamp")));
     connect(cboLamp_, &QComboBox::currentIndexChanged, this, [this](int index) {
         EditStep step(w_, cboLamp_);
-        store_lamp(state().table, index);
+        w_.apply(EditAction::list(cboLamp_->objectName(), index));
     });
 }
 
@@ -151,8 +151,7 @@ void StatusPage::build_battery(QGroupBox* box)
             if (w_.ctl_loading() || index < 0)
                 return;
             EditStep step(w_, cboBatLev_[i]);
-            store_battery_level(state().table, i, static_cast<uint8_t>(cboBatLev_[i]->itemData(index).toInt()),
-                                messages());
+            w_.apply(EditAction::list(cboBatLev_[i]->objectName(), index));
         });
     }
     stack_rows(box, names);

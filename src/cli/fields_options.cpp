@@ -100,12 +100,9 @@ void logo_option(TableField& f, const FieldTag& tag, const QStringList& items)
         const auto index = logo_index(t, tag);
         return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
     };
-    f.store = [tag, items](ImportState& s, const QJsonValue& v) {
+    f.store = [items](ImportState& s, const QJsonValue& v) {
         const auto index = picked_item(s, items, v);
-        if (!index)
-            return false;
-        store_logo_font(s.table, tag, *index);
-        return true;
+        return index && s.apply(EditAction::list(QStringLiteral("cbologo"), *index));
     };
 }
 

@@ -56,7 +56,7 @@ void add_alert_fields(std::vector<TableField>& out)
 {
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Personal Alert Length"), item_texts(person_alert_items), person_alert_index,
-        [](ImportState& s, int i) { store_person_alert(s.table, i); },
+        [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboPersonAlert"), i)); },
         [](ByteMask& m) { cover_bytes(m, 0x383, 0x383); }));
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Out-of Range Alert"), item_texts(out_of_range_items),
@@ -69,7 +69,7 @@ void add_alert_fields(std::vector<TableField>& out)
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Sequential Lockout"), item_texts(sequential_lockout_items),
         [](const PagerTable& t) { return std::optional(sequential_lockout_index(t)); },
-        [](ImportState& s, int i) { store_sequential_lockout(s.table, i); },
+        [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboSLC"), i)); },
         [](ByteMask& m) {
             cover_bits(m, 0x3C, 3, 1);
             cover_bits(m, 0x3C, 0, 2);
@@ -87,7 +87,8 @@ void add_alert_fields(std::vector<TableField>& out)
 
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Lamp Time"), item_texts(lamp_items), lamp_index,
-        [](ImportState& s, int i) { store_lamp(s.table, i); }, [](ByteMask& m) { cover_bytes(m, 0x5C0, 0x5C0); }));
+        [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboLamp"), i)); },
+        [](ByteMask& m) { cover_bytes(m, 0x5C0, 0x5C0); }));
 }
 
 void add_battery_fields(std::vector<TableField>& out)
@@ -100,7 +101,7 @@ void add_battery_fields(std::vector<TableField>& out)
             [i](ImportState& s, int index) {
                 // The order of the three is judged once all are stored: the
                 // window warns at every pick, which only makes sense one at a time.
-                store_battery_level(s.table, i, battery_levels[size_t(index)].value, s.messages);
+                s.apply(EditAction::list(QStringLiteral("cboBatLev_%1").arg(i), index));
                 s.messages.take();
                 s.battery_levels_changed = true;
             },
@@ -163,7 +164,7 @@ void add_status_fields(std::vector<TableField>& out)
     add_menu_fields(out);
     out.push_back(coded_list(
         Tab::Prompts, QStringLiteral("Prompt Language Type"), item_texts(prompt_languages), language_index,
-        [](ImportState& s, int i) { select_language(s.table, i); },
+        [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboLng"), i)); },
         [](ByteMask& m) { cover_bits(m, 0x3E, 0, 4); }, stage_language));
 }
 

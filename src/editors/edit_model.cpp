@@ -4,6 +4,7 @@
 #include "alerts.h"
 #include "controls.h"
 #include "generic_binding.h"
+#include "logo_language.h"
 #include "mail_alert.h"
 #include "pager_menu.h"
 
@@ -66,6 +67,8 @@ EditResult EditModel::apply(const EditAction& action)
         set_enabled(ctl::chk(ctl::out_of_range_repeat), action.value != 0);
     } else if (!is_check && action.control == QLatin1String("cboDft")) {
         band_picked(action.value);
+    } else if (!is_check && coded_list_picked(name, action.value)) {
+        // stored by the list's own rule
     } else if (const int slot = index_in(name, "cboMusicType"); !is_check && slot >= 0) {
         music_type_picked(slot, action.value);
     } else {
@@ -172,6 +175,8 @@ void EditModel::list_stored(const BoundControl& decl, int index)
         set_visible(ctl::chk(ctl::direct_show_lamp_on), direct);
         set_visible(ctl::chk(ctl::direct_show_until_key), direct);
         set_visible(QStringLiteral("cboLamp"), direct);
+    } else if (decl.array == "cbologo") {
+        store_logo_font(t_, decl.field(), index);
     } else if (decl.array == "cboCtl" && decl.index == ctl::prompt_control) {
         prompt_control_picked();
     } else if (decl.array == "cboCtl" && decl.index >= type_index(0) && decl.index < type_index(capcode_slot_count)) {

@@ -119,6 +119,7 @@ private:
     void alert_rows_shown(const std::array<bool, capcode_slot_count>& rows);
     void mail_alert_values();
     void reminder_row_shown();
+    bool coded_list_picked(const std::pair<QString, int>& name, int index);
     void load_status_view();
 
     // Freq. & Codes (edit_model_codes.cpp)

@@ -6,6 +6,8 @@
 #include "controls.h"
 #include "edit_model.h"
 #include "generic_binding.h"
+#include "logo_language.h"
+#include "table/factory.h"
 #include "mail_alert.h"
 #include "melodies.h"
 #include "pager_menu.h"
@@ -108,6 +110,26 @@ void EditModel::tone_picked(int index)
     store_tone(t_, index);
     tone_index_ = index;
     controls_[tone_list].value = index;
+}
+
+// The lists whose entries stand for coded bytes and whose pick has no rule
+// beyond its store. False for any other control.
+bool EditModel::coded_list_picked(const std::pair<QString, int>& name, int index)
+{
+    const QString& list = name.first;
+    if (list == QLatin1String("cboPersonAlert"))
+        store_person_alert(t_, index);
+    else if (list == QLatin1String("cboSLC"))
+        store_sequential_lockout(t_, index);
+    else if (list == QLatin1String("cboLamp"))
+        store_lamp(t_, index);
+    else if (list == QLatin1String("cboBatLev") && name.second >= 0 && name.second < 3 && index >= 0)
+        store_battery_level(t_, name.second, battery_levels[size_t(index)].value, messages_);
+    else if (list == QLatin1String("cboLng") && index >= 0)
+        select_language(t_, index);
+    else
+        return list == QLatin1String("cboBatLev") || list == QLatin1String("cboLng");
+    return true;
 }
 
 // ---- mail-drop alerts -----------------------------------------------------------
