@@ -37,10 +37,28 @@ EditModel::EditModel(PagerTable& table, Messages& messages) : t_(table), message
 
 // ---- actions ----------------------------------------------------------------
 
-EditResult EditModel::apply(const EditAction& action)
+// Runs `rules` with the result they fill; the result is closed whether or
+// not a rule throws.
+template <typename Rules>
+EditResult EditModel::building(Rules&& rules)
 {
     EditResult result;
     out_ = &result;
+    struct Close {
+        EditResult*& out;
+        ~Close() { out = nullptr; }
+    } close{out_};
+    rules();
+    return result;
+}
+
+EditResult EditModel::apply(const EditAction& action)
+{
+    return building([&] { run(action); });
+}
+
+void EditModel::run(const EditAction& action)
+{
     const auto name = split_name(action.control);
     const std::string array = name.first.toStdString();
     const bool is_check = action.kind == EditAction::Kind::Check;
@@ -72,11 +90,8 @@ EditResult EditModel::apply(const EditAction& action)
     } else if (const int slot = index_in(name, "cboMusicType"); !is_check && slot >= 0) {
         music_type_picked(slot, action.value);
     } else {
-        out_ = nullptr;
         throw std::logic_error("no edit rule for control " + action.control.toStdString());
     }
-    out_ = nullptr;
-    return result;
 }
 
 // A text box was left (or, for the pager password, typed in).
@@ -188,50 +203,32 @@ void EditModel::list_stored(const BoundControl& decl, int index)
 
 EditResult EditModel::load_view()
 {
-    EditResult result;
-    out_ = &result;
-    rows_.text = read_dftaddr(t_, rows_.long_pair);
-    show_capcode_texts();
-    load_status_view();
-    load_prompt_view();
-    out_ = nullptr;
-    return result;
+    return building([this] {
+        rows_.text = read_dftaddr(t_, rows_.long_pair);
+        show_capcode_texts();
+        load_status_view();
+        load_prompt_view();
+    });
 }
 
 EditResult EditModel::read_pairs()
 {
-    EditResult result;
-    out_ = &result;
-    show_pairs(read_CapLen(t_));
-    out_ = nullptr;
-    return result;
+    return building([&] { show_pairs(read_CapLen(t_)); });
 }
 
 EditResult EditModel::read_band()
 {
-    EditResult result;
-    out_ = &result;
-    band_shown();
-    out_ = nullptr;
-    return result;
+    return building([&] { band_shown(); });
 }
 
 EditResult EditModel::frame_shown(const FrameView& frame)
 {
-    EditResult result;
-    out_ = &result;
-    show_frame(frame);
-    out_ = nullptr;
-    return result;
+    return building([&] { show_frame(frame); });
 }
 
 EditResult EditModel::pairs_shown(const PairLengthView& view)
 {
-    EditResult result;
-    out_ = &result;
-    show_pairs(view);
-    out_ = nullptr;
-    return result;
+    return building([&] { show_pairs(view); });
 }
 
 // ---- the governed controls ----------------------------------------------------

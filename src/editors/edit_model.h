@@ -95,6 +95,9 @@ private:
         bool enabled = true;
     };
 
+    template <typename Rules>
+    EditResult building(Rules&& rules);
+    void run(const EditAction& action);
     ControlChange& change(const QString& control);
     void set_value(const QString& control, int v);
     void set_visible(const QString& control, bool on);
