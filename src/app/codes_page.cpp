@@ -305,9 +305,7 @@ void CodesPage::freq_key_up()
 void CodesPage::freq_lost_focus()
 {
     auto* box = w_.control<QLineEdit>(QStringLiteral("txtFreq"));
-    const FreqEntryResult result = enter_frequency(state().table, cbo_dft_->currentIndex(), box->text());
-    if (!result.ok) {
-        messages().warning(result.message);
+    if (w_.apply(EditAction::typed(box->objectName(), box->text())).refused) {
         state().field_error = true;
         w_.return_focus(box);
         return;
@@ -330,7 +328,8 @@ void CodesPage::read_Prio_Word()
 
 void CodesPage::filter_lost_focus(int j)
 {
-    store_filter_word(state().table, j, w_.control<QLineEdit>(QStringLiteral("txtFilter_%1").arg(j))->text());
+    auto* word = w_.control<QLineEdit>(QStringLiteral("txtFilter_%1").arg(j));
+    w_.apply(EditAction::typed(word->objectName(), word->text()));
 }
 
 } // namespace meridia

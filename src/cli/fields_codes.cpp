@@ -249,11 +249,7 @@ TableField frequency_field()
         const auto typed = typed_number(s, v);
         if (!typed)
             return false;
-        const QString text = *typed;
-        // The band list shows the table's band; with none the window's
-        // range check refuses every frequency.
-        const FreqEntryResult r = enter_frequency(s.table, band_from_table(s.table).value_or(-1), text);
-        return r.ok ? true : s.refuse(r.message);
+        return s.apply(EditAction::typed(QStringLiteral("txtFreq"), *typed));
     };
     freq.cover = [](const PagerTable&, ByteMask& m) { cover_bytes(m, freq_address, freq_address + 3); };
     return freq;
@@ -305,8 +301,7 @@ void add_filter_words(std::vector<TableField>& out)
         word.store = [j](ImportState& s, const QJsonValue& v) {
             if (!v.isString())
                 return s.refuse_malformed(json_type_error(v, "text"));
-            store_filter_word(s.table, j, v.toString());
-            return true;
+            return s.apply(EditAction::typed(QStringLiteral("txtFilter_%1").arg(j), v.toString()));
         };
         word.cover = [j](const PagerTable& t, ByteMask& m) {
             // The length byte, and the characters the word has room for.

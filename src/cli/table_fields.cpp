@@ -41,6 +41,7 @@ QString HeldMessages::take()
 ImportState::ImportState(PagerTable& t, HeldMessages& m) : table(t), messages(m), model(t, m), rows(model.rows())
 {
     // The controls as the window shows the table when it was opened.
+    model.read_band();
     model.read_pairs();
     model.load_view();
 }

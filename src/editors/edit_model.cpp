@@ -3,6 +3,7 @@
 #include "edit_model.h"
 #include "alerts.h"
 #include "controls.h"
+#include "capcode_filter.h"
 #include "generic_binding.h"
 #include "logo_language.h"
 #include "mail_alert.h"
@@ -104,6 +105,10 @@ void EditModel::text_entered(const QString& control, const QString& text)
         prompt_typed(i, text);
     else if (const int slot = index_in(name, "txtUser"); slot >= 0)
         melody_typed(slot, text);
+    else if (control == QLatin1String("txtFreq"))
+        frequency_typed(text);
+    else if (const int j = index_in(name, "txtFilter"); j >= 0)
+        store_filter_word(t_, j, text);
     else if (control == QLatin1String("txtPass"))
         password_typed(text);
     else if (control == QLatin1String("txtPass1"))

@@ -133,6 +133,7 @@ private:
     void pair_length_picked(int i, bool to_long);
     void pair_follow_ups(int i, bool joined);
     void band_picked(int band);
+    void frequency_typed(const QString& text);
     void band_shown();
     void show_frame(const FrameView& frame);
     void show_pairs(const PairLengthView& view);

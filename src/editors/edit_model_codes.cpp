@@ -142,8 +142,22 @@ void EditModel::band_picked(int band)
     if (band < 0)
         return;
     apply_band_preset(t_, band);
+    controls_[QStringLiteral("cboDft")].value = band;
     set_visible(ctl::chk(ctl::frequency_modification), band != 0);
     out_->reload = true;
+}
+
+// The frequency box was left: the number is checked against the band the
+// list shows (none: every frequency is out of range) and stored.
+void EditModel::frequency_typed(const QString& text)
+{
+    const FreqEntryResult r = enter_frequency(t_, value(QStringLiteral("cboDft")), text);
+    if (r.ok)
+        return;
+    messages_.warning(r.message);
+    refuse();
+    out_->field_error = true;
+    out_->refocus = QStringLiteral("txtFreq");
 }
 
 void EditModel::band_shown()

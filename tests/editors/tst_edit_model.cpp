@@ -24,6 +24,7 @@ struct Model {
     {
         if (prepare)
             prepare(table);
+        model.read_band();
         model.read_pairs();
         model.load_view();
     }
@@ -245,6 +246,8 @@ void TestEditModel::text_boxes_data()
     QTest::newRow("read password") << "txtPass1" << "SECRET" << false << "";
     QTest::newRow("read password too short") << "txtPass1" << "ABC" << true << "";
     QTest::newRow("melody") << "txtUser_0" << "1234" << false << "";
+    QTest::newRow("frequency in the band") << "txtFreq" << "1520000" << false << "";
+    QTest::newRow("frequency outside the band") << "txtFreq" << "4500000" << true << "txtFreq";
 }
 
 void TestEditModel::text_boxes()
