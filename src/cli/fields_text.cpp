@@ -105,6 +105,62 @@ void add_source_prompts(std::vector<TableField>& out)
     }
 }
 
+// The type list of melody slot k.
+TableField melody_type(const QString& list, int k, const QString& label)
+{
+    QStringList items;
+    for (int e = 0; e < music_type_count(k); ++e)
+        items << qstr(music_type_items[size_t(e)]);
+    TableField type =
+        item_field(list, QStringLiteral("slot"), k + 1, QStringLiteral("type"), Tab::Music, label, stage_melody_types);
+    type.read = [k, items](const PagerTable& t) {
+        const auto index = read_music(t)[size_t(k)];
+        return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
+    };
+    type.store = [k, items](ImportState& s, const QJsonValue& v) {
+        const auto index = picked_item(s, items, v);
+        if (!index)
+            return false;
+        return s.apply(EditAction::list(QStringLiteral("cboMusicType_%1").arg(k), *index));
+    };
+    type.cover = [k](const PagerTable&, ByteMask& m) {
+        const int a = melody_slot(k).type;
+        cover_bytes(m, a, a);
+    };
+    return type;
+}
+
+// The box shows the melody in the encoding the pager plays.
+TableField melody_text(const QString& list, int k, const QString& label)
+{
+    QString slot_name = label;
+    slot_name.remove(QStringLiteral(" Music Type")).remove(QStringLiteral(" Tone Type"));
+    TableField melody = item_field(list, QStringLiteral("slot"), k + 1, QStringLiteral("melody"), Tab::Music,
+                                   slot_name + QStringLiteral(" melody"), stage_melodies);
+    melody.free_text = true;
+    melody.read = [k](const PagerTable& t) { return QJsonValue(read_UserMsc(t)[size_t(k)]); };
+    melody.store = [k](ImportState& s, const QJsonValue& v) {
+        if (!v.isString())
+            return s.refuse_malformed(json_type_error(v, "text"));
+        const QString text = v.toString();
+        // Typed key by key: the box takes no key the melody cannot hold.
+        for (const QChar c : text)
+            if (const auto refusal = refused_melody_key(single_tone_mode(s.table), c)) {
+                s.messages.info(*refusal);
+                return false;
+            }
+        return s.apply(EditAction::typed(QStringLiteral("txtUser_%1").arg(k), text));
+    };
+    melody.cover = [k](const PagerTable& t, ByteMask& m) {
+        const MelodySlot slot = melody_slot(k);
+        if (single_tone_mode(t))
+            cover_bytes(m, slot.pattern, slot.pattern + 1);
+        else
+            cover_bytes(m, slot.notes, slot.notes + melody_steps - 1);
+    };
+    return melody;
+}
+
 void add_melodies(std::vector<TableField>& out)
 {
     const QString list = QStringLiteral("melodies");
@@ -113,55 +169,8 @@ void add_melodies(std::vector<TableField>& out)
         if (label.endsWith(QLatin1Char(':')))
             label.chop(1);
         out.push_back(label_field(list, QStringLiteral("slot"), k + 1, Tab::Music, label));
-
-        QStringList items;
-        for (int e = 0; e < music_type_count(k); ++e)
-            items << qstr(music_type_items[size_t(e)]);
-        TableField type =
-            item_field(list, QStringLiteral("slot"), k + 1, QStringLiteral("type"), Tab::Music, label, stage_melody_types);
-        type.read = [k, items](const PagerTable& t) {
-            const auto index = read_music(t)[size_t(k)];
-            return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
-        };
-        type.store = [k, items](ImportState& s, const QJsonValue& v) {
-            const auto index = picked_item(s, items, v);
-            if (!index)
-                return false;
-            return s.apply(EditAction::list(QStringLiteral("cboMusicType_%1").arg(k), *index));
-        };
-        type.cover = [k](const PagerTable&, ByteMask& m) {
-            const int a = melody_slot(k).type;
-            cover_bytes(m, a, a);
-        };
-        out.push_back(std::move(type));
-
-        // The box shows the melody in the encoding the pager plays.
-        QString slot_name = label;
-        slot_name.remove(QStringLiteral(" Music Type")).remove(QStringLiteral(" Tone Type"));
-        TableField melody = item_field(list, QStringLiteral("slot"), k + 1, QStringLiteral("melody"), Tab::Music,
-                                       slot_name + QStringLiteral(" melody"), stage_melodies);
-        melody.free_text = true;
-        melody.read = [k](const PagerTable& t) { return QJsonValue(read_UserMsc(t)[size_t(k)]); };
-        melody.store = [k](ImportState& s, const QJsonValue& v) {
-            if (!v.isString())
-                return s.refuse_malformed(json_type_error(v, "text"));
-            const QString text = v.toString();
-            // Typed key by key: the box takes no key the melody cannot hold.
-            for (const QChar c : text)
-                if (const auto refusal = refused_melody_key(single_tone_mode(s.table), c)) {
-                    s.messages.info(*refusal);
-                    return false;
-                }
-            return s.apply(EditAction::typed(QStringLiteral("txtUser_%1").arg(k), text));
-        };
-        melody.cover = [k](const PagerTable& t, ByteMask& m) {
-            const MelodySlot slot = melody_slot(k);
-            if (single_tone_mode(t))
-                cover_bytes(m, slot.pattern, slot.pattern + 1);
-            else
-                cover_bytes(m, slot.notes, slot.notes + melody_steps - 1);
-        };
-        out.push_back(std::move(melody));
+        out.push_back(melody_type(list, k, label));
+        out.push_back(melody_text(list, k, label));
     }
 }
 
