@@ -34,7 +34,7 @@ public:
     // has been written and verified.
     void increase_capcode(int index);
 
-    CapcodeRows& rows();
+    CapcodeRows& rows(); // the edit model's capcode boxes and pair lists
     int row_pitch() const { return row_pitch_; }
 
 private:
