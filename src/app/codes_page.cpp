@@ -7,6 +7,7 @@
 #include "status_page.h"
 #include "widget_build.h"
 
+#include "editors/controls.h"
 #include "editors/generic_binding.h"
 #include "table/presets.h"
 
@@ -211,118 +212,39 @@ void CodesPage::build_rows(QWidget* panel)
 
 // ---- capcodes --------------------------------------------------------------
 
+CapcodeRows& CodesPage::rows() { return w_.model().rows(); }
+
 void CodesPage::show_capcode_texts()
 {
     // A box that already shows its text keeps its typing history: a refused
     // entry left in its box can still be taken back with Ctrl+Z.
     for (int k = 0; k < 16; ++k)
-        if (auto* box = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k)); box->text() != rows_.text[k])
-            box->setText(rows_.text[k]);
+        if (auto* box = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k)); box->text() != rows().text[k])
+            box->setText(rows().text[k]);
 }
 
 void CodesPage::read_dftaddr()
 {
-    rows_.text = meridia::read_dftaddr(state().table, rows_.long_pair);
+    rows().text = meridia::read_dftaddr(state().table, rows().long_pair);
     show_capcode_texts();
 }
 
-void CodesPage::read_CapLen() { apply_pair_view(meridia::read_CapLen(state().table)); }
+void CodesPage::read_CapLen() { w_.show_result(w_.model().read_pairs()); }
 
-void CodesPage::apply_pair_view(const PairLengthView& view)
-{
-    rows_.long_pair = view.long_pair;
-    const bool was_loading = w_.ctl_loading();
-    w_.set_ctl_loading(true);
-    for (int i = 0; i < 8; ++i) {
-        auto* length = w_.control<QComboBox>(QStringLiteral("cboCapLen_%1").arg(i));
-        QSignalBlocker block(length); // showing the table's pairing changes nothing in it
-        length->setCurrentIndex(view.long_pair[i] ? 1 : 0);
-        w_.control(QStringLiteral("cboCapSht_%1").arg(i))->setVisible(view.row_visible[2 * i + 1]);
-    }
-    for (int k = 0; k < 16; ++k) {
-        const bool visible = view.row_visible[k];
-        for (const QString& name : {QStringLiteral("Label1_%1"), QStringLiteral("txtAddr_%1"),
-                                    QStringLiteral("Text1_%1"), QStringLiteral("Label2_%1")})
-            w_.control(name.arg(k))->setVisible(visible);
-        for (int index : {en_index(k), pri_index(k), manual_index(k)})
-            w_.chk(index)->setVisible(visible);
-        w_.cbo(type_index(k))->setVisible(k == 1 ? view.cap2_type_visible : visible);
-        w_.control(QStringLiteral("Label1_%1").arg(k))->setToolTip(view.tooltip[k]);
-    }
-    w_.set_ctl_loading(was_loading);
-}
-
-void CodesPage::apply_frame(const FrameView& frame)
-{
-    const bool editable = !w_.write_mode();
-    const bool was_loading = w_.ctl_loading();
-    w_.set_ctl_loading(true);
-    for (int k = 0; k < 16; ++k) {
-        const bool on = frame.row_enabled[k];
-        for (const QString& name : {QStringLiteral("Label1_%1"), QStringLiteral("txtAddr_%1"), QStringLiteral("Label2_%1")})
-            w_.control(name.arg(k))->setEnabled(on && (editable || name.startsWith(QLatin1String("Label"))));
-        w_.cbo(type_index(k))->setEnabled(on && editable);
-        w_.chk(en_index(k))->setEnabled(on && editable);
-        if (!on)
-            w_.chk(en_index(k))->setChecked(false);
-    }
-    w_.control<QLabel>(QStringLiteral("lblFrame"))->setText(frame.caption);
-    w_.set_ctl_loading(was_loading);
-}
+void CodesPage::apply_frame(const FrameView& frame) { w_.show_result(w_.model().frame_shown(frame)); }
 
 void CodesPage::set_frame() { apply_frame(meridia::set_frame(state().table)); }
-
-void CodesPage::apply_alert_rows(const std::vector<AlertRowVisibility>& rows)
-{
-    for (const auto& r : rows) {
-        if (QWidget* l = w_.control(QStringLiteral("lblAlert_%1").arg(r.row)))
-            l->setVisible(r.visible);
-        if (QWidget* list = w_.control(QStringLiteral("cboMailAlert_%1").arg(r.row)))
-            list->setVisible(r.visible);
-    }
-}
 
 void CodesPage::capcode_lost_focus(int k)
 {
     auto* box = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k));
-    const CapcodeEntry entry = enter_capcode(state().table, rows_, k, box->text(), messages());
-    show_capcode_texts();
-    if (entry.auto_cap_prompt)
-        w_.prompts().auto_cap(k, rows_.text[k]);
-    if (entry.field_error)
+    const EditResult result = w_.apply(EditAction::typed(box->objectName(), box->text()));
+    if (result.prompt_entered >= 0)
+        w_.prompts().auto_cap_shown(result);
+    if (result.field_error)
         state().field_error = true;
-    if (entry.frame)
-        apply_frame(*entry.frame);
-    if (entry.refocus)
-        w_.return_focus(box);
-}
-
-// The per-row rules that follow the generic store of a row control.
-void CodesPage::bound_stored(const BoundControl& decl)
-{
-    const int index = decl.index;
-    if (decl.array == "cboCtl" && index >= 7 && index <= 22) {
-        apply_alert_rows(message_type_clicked(state().table, rows_.long_pair, index - 7));
-        w_.status().read_MailAlert();
-    } else if (decl.array == "chkCtl") {
-        if (index >= 10 && index <= 25)
-            apply_frame(en_clicked(state().table, rows_, index - 10));
-        else if (index >= 50 && index <= 65)
-            priority_clicked(state().table, rows_.long_pair, index - 50);
-        else if (index >= 70 && index <= 85)
-            manual_clicked(state().table, rows_.long_pair, index - 70);
-        else if (index == 68) {
-            const FilterToMaildropEffect effect = filter_to_maildrop_clicked(state().table, rows_.long_pair, messages());
-            if (effect.cap2_alert_rows) {
-                w_.set_ctl_loading(true);
-                w_.cbo(8)->setCurrentIndex(0); // "Personal", already stored
-                w_.set_ctl_loading(false);
-                apply_alert_rows(*effect.cap2_alert_rows);
-                w_.status().read_MailAlert();
-            }
-            w_.cbo(8)->setVisible(effect.cap2_type_visible);
-        }
-    }
+    if (!result.refocus.isEmpty())
+        w_.return_focus(w_.control(result.refocus));
 }
 
 void CodesPage::pair_length_clicked(int i, int index)
@@ -331,29 +253,15 @@ void CodesPage::pair_length_clicked(int i, int index)
         return;
     // Commit what is being typed first: the pair change stores the boxes.
     for (int k = 0; k < 16; ++k)
-        rows_.text[k] = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k))->text();
-    const PairLengthChange change = change_pair_length(state().table, rows_, i, index == 1);
-    if (!change.changed)
-        return;
-    apply_pair_view(change.view);
-    show_capcode_texts();
-    // The even row's settings are written again under the new pairing by
-    // the other editors' own rules.
-    if (change.copy_prompt_and_melody) {
-        w_.prompts().copy_source_prompt_to_pair(i);
-        w_.music().copy_melody_to_pair(i);
-    }
-    w_.status().cboMailAlert_Click(2 * i);
-    w_.prompts().source_enable_clicked(2 * i + 33);
-    w_.music().cboMusicType_Click(2 * i);
-    w_.reload_controls();
+        rows().text[k] = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k))->text();
+    w_.apply(EditAction::list(QStringLiteral("cboCapLen_%1").arg(i), index));
 }
 
 void CodesPage::increase_capcode(int index)
 {
     for (int k = 0; k < 16; ++k)
-        rows_.text[k] = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k))->text();
-    if (const auto frame = set_capcode(state().table, rows_, index, messages()))
+        rows().text[k] = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k))->text();
+    if (const auto frame = set_capcode(state().table, rows(), index, messages()))
         apply_frame(*frame);
     read_dftaddr();
 }
@@ -369,22 +277,7 @@ void CodesPage::band_selected(int band)
         w_.set_ctl_loading(false);
         return;
     }
-    if (band < 0)
-        return;
-    apply_band_preset(state().table, band);
-    w_.chk(3)->setVisible(band != 0);
-    w_.reload_controls();
-}
-
-void CodesPage::show_band_of_table()
-{
-    const auto band = band_from_table(state().table);
-    if (!band)
-        return;
-    w_.chk(3)->setVisible(*band != 0);
-    w_.set_ctl_loading(true);
-    cbo_dft_->setCurrentIndex(*band);
-    w_.set_ctl_loading(false);
+    w_.apply(EditAction::list(cbo_dft_->objectName(), band));
 }
 
 void CodesPage::read_freq()
@@ -412,9 +305,7 @@ void CodesPage::freq_key_up()
 void CodesPage::freq_lost_focus()
 {
     auto* box = w_.control<QLineEdit>(QStringLiteral("txtFreq"));
-    const FreqEntryResult result = enter_frequency(state().table, cbo_dft_->currentIndex(), box->text());
-    if (!result.ok) {
-        messages().warning(result.message);
+    if (w_.apply(EditAction::typed(box->objectName(), box->text())).refused) {
         state().field_error = true;
         w_.return_focus(box);
         return;
@@ -437,7 +328,8 @@ void CodesPage::read_Prio_Word()
 
 void CodesPage::filter_lost_focus(int j)
 {
-    store_filter_word(state().table, j, w_.control<QLineEdit>(QStringLiteral("txtFilter_%1").arg(j))->text());
+    auto* word = w_.control<QLineEdit>(QStringLiteral("txtFilter_%1").arg(j));
+    w_.apply(EditAction::typed(word->objectName(), word->text()));
 }
 
 } // namespace meridia

@@ -19,11 +19,9 @@ public:
     using EditorPage::EditorPage;
 
     void build(const Panels& panels) override;
-    void bound_stored(const BoundControl& decl) override;
 
     void setup_scroll();          // start-up: row pitch and the scroll bar's range
     void select_first_band();     // start-up: the first band, applied as a pick
-    void show_band_of_table();    // after a whole table came in: the band it belongs to
 
     // Loaders.
     void read_dftaddr();
@@ -36,7 +34,7 @@ public:
     // has been written and verified.
     void increase_capcode(int index);
 
-    CapcodeRows& rows() { return rows_; }
+    CapcodeRows& rows(); // the edit model's capcode boxes and pair lists
     int row_pitch() const { return row_pitch_; }
 
 private:
@@ -52,12 +50,9 @@ private:
     void freq_lost_focus();
     void filter_lost_focus(int j);
 
-    void apply_pair_view(const PairLengthView& view);
     void apply_frame(const FrameView& frame);
-    void apply_alert_rows(const std::vector<AlertRowVisibility>& rows);
     void show_capcode_texts();
 
-    CapcodeRows rows_;
     QComboBox* cbo_dft_ = nullptr;
     QWidget* picture1_ = nullptr;
     QWidget* picture2_ = nullptr;

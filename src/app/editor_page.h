@@ -1,5 +1,6 @@
 #pragma once
 #include "editors/bound_fields.h"
+#include "editors/edit_model.h"
 
 #include <QObject>
 #include <array>
@@ -23,9 +24,14 @@ public:
     explicit EditorPage(MainWindow& window);
 
     virtual void build(const Panels& panels) = 0;
-    // A bound control of this page was stored by the generic rule; the
-    // page's own effects of that click follow.
-    virtual void bound_stored(const BoundControl& decl) { Q_UNUSED(decl); }
+    // A bound control was changed and the edit model ran its rules; the
+    // page shows what the result leaves for it to show (boxes it fills
+    // from the table itself).
+    virtual void bound_shown(const BoundControl& decl, const EditResult& result)
+    {
+        Q_UNUSED(decl);
+        Q_UNUSED(result);
+    }
 
 protected:
     MainWindow& w_;

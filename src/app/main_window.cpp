@@ -7,6 +7,7 @@
 #include "status_page.h"
 #include "tab_background.h"
 
+#include "editors/controls.h"
 #include "editors/frequency.h"
 #include "editors/generic_binding.h"
 #include "table/factory.h"
@@ -81,7 +82,8 @@ QString default_file_dialog_save(QWidget* parent, const QString& dir)
 } // namespace
 
 MainWindow::MainWindow(AppOptions options, Messages& messages, Clock& clock, QWidget* parent)
-    : QMainWindow(parent), options_(std::move(options)), messages_(messages), clock_(clock)
+    : QMainWindow(parent), options_(std::move(options)), messages_(messages), clock_(clock),
+      model_(std::make_unique<EditModel>(state_.table, messages_))
 {
     setObjectName(QStringLiteral("Form1"));
     state_.link_mode = link_mode_text(options_.link);
@@ -230,7 +232,7 @@ void MainWindow::start()
     build_pages();
     codes_->setup_scroll();
 
-    if (QComboBox* vol = cbo(4)) {
+    if (QComboBox* vol = cbo(ctl::alert_volume)) {
         QSignalBlocker block(vol);
         vol->clear();
         vol->addItems({"1", "2", "3", "4", "5"});
@@ -270,32 +272,6 @@ void MainWindow::start()
     // The table the program starts with is where the history begins.
     history_.clear();
     update_edit_actions();
-}
-
-void MainWindow::load_factory_table()
-{
-    state_.table = build_factory_table();
-    setWindowTitle(start_caption(state_.link_mode));
-    lbl_msg_->setVisible(state_.link_mode == QLatin1String("USB"));
-
-    for (int i = 0; i < 3; ++i) {
-        auto* list = control<QComboBox>(QStringLiteral("cboBatLev_%1").arg(i));
-        if (!list)
-            continue;
-        QSignalBlocker block(list);
-        list->clear();
-        for (const auto& level : battery_levels)
-            list->addItem(QString::fromLatin1(level.text.data(), level.text.size()), level.value);
-    }
-
-    // This family has no alert volume setting, no volume-off switch, does
-    // not vibrate in the charger and shows no charge prompt.
-    for (const char* name : {"Label6_3", "cboCtl_4", "chkCtl_90", "chkCtl_44", "lblPrompt_68", "txtPrompt_68"})
-        if (QWidget* w = control(QString::fromLatin1(name)))
-            w->setVisible(false);
-
-    // Selecting the first band applies its preset, as a user's pick would.
-    codes_->select_first_band();
 }
 
 void MainWindow::record_design_geometry()
@@ -424,77 +400,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (link_ && state_.link_mode == QLatin1String("USB"))
         link_->release();
     event->accept();
-}
-
-// ---- table files -----------------------------------------------------------
-
-void MainWindow::open_table()
-{
-    QString path;
-    if (state_.use_current_file) {
-        path = state_.table_file;
-    } else {
-        path = dialogs_.open_path(state_.app_path);
-        if (path.isEmpty())
-            return;
-        if (!QFileInfo::exists(path)) {
-            messages_.info(QStringLiteral("This file is not exit!"));
-            return;
-        }
-    }
-    load_file(path);
-}
-
-void MainWindow::load_file(const QString& path)
-{
-    const TableFileLoad loaded = load_table_file(path);
-    if (loaded.status != TableFileLoad::Status::Ok) {
-        if (!loaded.message.isEmpty())
-            messages_.info(loaded.message);
-        return;
-    }
-    // Only an accepted file becomes the current one, so "Save" can never
-    // overwrite a file that was refused.
-    EditStep step(*this, QStringLiteral("Open"));
-    state_.table_file = path;
-    state_.table = *loaded.table;
-    reload_new_table();
-    update_caption(path);
-}
-
-void MainWindow::save_table_as()
-{
-    QString path;
-    if (state_.use_current_file) {
-        path = state_.table_file;
-    } else {
-        path = dialogs_.save_path(state_.app_path);
-        if (path.isEmpty())
-            return;
-        if (QFileInfo::exists(path) &&
-            !messages_.ask_yes_no(QStringLiteral("This file is arealy exist ! \nAre you sure overwrite this file?"),
-                                  Messages::Icon::None))
-            return;
-    }
-    const QString error = save_table_file(path, state_.table);
-    if (!error.isEmpty()) {
-        messages_.error(QStringLiteral("The table could not be saved to [%1]: %2").arg(path, error));
-        return;
-    }
-    state_.table_file = path;
-    update_caption(path);
-}
-
-void MainWindow::save_table()
-{
-    state_.use_current_file = true;
-    save_table_as();
-    state_.use_current_file = false;
-}
-
-void MainWindow::update_caption(const QString& path)
-{
-    setWindowTitle(caption_with_file(windowTitle(), QDir::toNativeSeparators(path)));
 }
 
 } // namespace meridia

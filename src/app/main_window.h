@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "editor_page.h"
 #include "editors/bound_fields.h"
+#include "editors/edit_model.h"
 #include "editors/undo_history.h"
 
 #include <QHash>
@@ -55,6 +56,8 @@ public:
 
     AppState& state() { return state_; }
     const AppState& state() const { return state_; }
+    // The edit rules over state().table.
+    EditModel& model() { return *model_; }
     Messages& messages() { return messages_; }
     Clock& clock() { return clock_; }
     const AppOptions& options() const { return options_; }
@@ -108,9 +111,18 @@ public:
     int check_value(int index) const;  // Value of chkCtl(index): 0, 1 or 2 (greyed)
     static void set_check(QCheckBox* box, int value);
 
+    // Runs a user's action through the edit model and shows its result;
+    // reloads every control when the result asks for it.
+    EditResult apply(const EditAction& action);
+    // Shows what the rules changed: each control found by its name, set
+    // with its signals blocked.
+    void show_result(const EditResult& result);
+
     // Services for the pages.
     QWidget* make_bound(const BoundControl& decl, QWidget* parent);
     void place_group(QGroupBox* box, Tab tab, std::string_view group);
+    // The name of the caption beside a declared list.
+    static QString bound_caption_name(const BoundControl& decl);
 
     // Text boxes validated when they lose the focus, as the pager tools do:
     // a bad entry is refused with a message and the focus goes back.
@@ -176,7 +188,7 @@ private:
 
     void bound_check_changed(const Bound& b, int value);
     void bound_list_changed(const Bound& b, int index);
-    void bound_stored(const Bound& b);
+    void bound_applied(const Bound& b, const EditAction& action);
     void load_bound(const Bound& b);
     void rebuild_prompt_control_list();
 
@@ -188,12 +200,12 @@ private:
     bool text_box_event(QObject* watched, QEvent* event);
     bool menu_key_in_text_box(QLineEdit* box, QKeyEvent* key);
     void text_box_entered(QLineEdit* box);
-    void apply_loaded_visibility();
 
     AppOptions options_;
     Messages& messages_;
     Clock& clock_;
     AppState state_;
+    std::unique_ptr<EditModel> model_;
     FileDialogs dialogs_;
     bool ctl_loading_ = false;
     bool validating_ = false;

@@ -3,6 +3,8 @@
 #include "main_window.h"
 #include "widget_build.h"
 
+#include "editors/controls.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -49,6 +51,14 @@ QWidget* MainWindow::make_bound(const BoundControl& decl, QWidget* parent)
     return w;
 }
 
+QString MainWindow::bound_caption_name(const BoundControl& decl)
+{
+    // The alert volume's caption keeps the name it always had.
+    if (decl.array == "cboCtl" && decl.index == ctl::alert_volume)
+        return QStringLiteral("Label6_3");
+    return QStringLiteral("lbl_") + QString::fromStdString(decl.object_name());
+}
+
 // Lays out the declared controls of one frame top to bottom: a check box per
 // line, a list with its caption to the left.
 void MainWindow::place_group(QGroupBox* box, Tab tab, std::string_view group)
@@ -64,10 +74,8 @@ void MainWindow::place_group(QGroupBox* box, Tab tab, std::string_view group)
             y += check_height + row_gap;
         } else {
             const int label_width = width * 11 / 20;
-            const QString label_name = decl.array == "cboCtl" && decl.index == 4
-                                           ? QStringLiteral("Label6_3") // the alert volume's label
-                                           : QStringLiteral("lbl_") + w->objectName();
-            make_label(QString::fromStdString(decl.caption), label_name, box, QRect(10, y + 2, label_width, list_height));
+            make_label(QString::fromStdString(decl.caption), bound_caption_name(decl), box,
+                       QRect(10, y + 2, label_width, list_height));
             w->setGeometry(10 + label_width, y, width - label_width, list_height);
             y += list_height + row_gap + 2;
         }

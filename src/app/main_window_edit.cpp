@@ -2,6 +2,8 @@
 // the menu keys in text boxes, and "Back Up Pager Before Write".
 #include "main_window.h"
 
+#include "editors/controls.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
@@ -54,7 +56,7 @@ QString label_name(const QString& control)
         {QStringLiteral("txtFreq"), QStringLiteral("lblFreqCaption")},
         {QStringLiteral("cboDft"), QStringLiteral("lblRange")},
         {QStringLiteral("cboLng"), QStringLiteral("lblLng")},
-        {QStringLiteral("cboCtl_4"), QStringLiteral("Label6_3")},
+        {ctl::cbo(ctl::alert_volume), QStringLiteral("Label6_3")},
     };
     return lone.value(control, QStringLiteral("lbl_") + control);
 }

@@ -5,16 +5,19 @@
 #include "prompts_page.h"
 #include "status_page.h"
 
+#include "editors/controls.h"
 #include "editors/generic_binding.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace meridia {
 
-QCheckBox* MainWindow::chk(int index) const { return control<QCheckBox>(QStringLiteral("chkCtl_%1").arg(index)); }
+QCheckBox* MainWindow::chk(int index) const { return control<QCheckBox>(ctl::chk(index)); }
 
-QComboBox* MainWindow::cbo(int index) const { return control<QComboBox>(QStringLiteral("cboCtl_%1").arg(index)); }
+QComboBox* MainWindow::cbo(int index) const { return control<QComboBox>(ctl::cbo(index)); }
 
 int MainWindow::check_value(int index) const
 {
@@ -49,7 +52,7 @@ bool MainWindow::reload_controls()
 
 void MainWindow::rebuild_prompt_control_list()
 {
-    QComboBox* list = cbo(2);
+    QComboBox* list = cbo(ctl::prompt_control);
     const PromptControlList pc = prompt_control_list(state_.table);
     QSignalBlocker block(list);
     list->clear();
@@ -72,22 +75,9 @@ void MainWindow::load_bound(const Bound& b)
     }
 }
 
-void MainWindow::apply_loaded_visibility()
-{
-    chk(20)->setVisible(cbo(3)->currentIndex() != 0);
-    const bool key_lamp = check_value(37) == 1;
-    chk(36)->setVisible(key_lamp);
-    chk(38)->setVisible(key_lamp);
-    const bool direct = cbo(0)->currentIndex() != 0;
-    chk(8)->setVisible(direct);
-    chk(26)->setVisible(direct);
-    if (QWidget* lamp = control(QStringLiteral("cboLamp")))
-        lamp->setVisible(direct);
-}
-
 bool MainWindow::reload_new_table()
 {
-    codes_->show_band_of_table();
+    show_result(model_->read_band());
     // The pairing comes first: the capcode boxes are read under it.
     codes_->read_CapLen();
     return reload_controls();
@@ -103,7 +93,8 @@ void MainWindow::init_ctl()
         ~Quiet() { --depth; }
     } quiet(edit_depth_);
 
-    codes_->read_dftaddr();
+    // The capcode boxes and what the edit rules govern follow the table first.
+    show_result(model_->load_view());
     rebuild_prompt_control_list();
 
     ctl_loading_ = true;
@@ -113,18 +104,13 @@ void MainWindow::init_ctl()
     ctl_loading_ = false;
 
     // From here the lists' own handlers run as if the user had picked them.
-    apply_loaded_visibility();
     status_->load_sequential_lockout();
     prompts_->load_logo();
     prompts_->load_language();
     status_->load_contrast();
     status_->load_person_alert();
-    status_->load_mail_alert_switch();
 
     ctl_loading_ = true;
-    status_->load_menu_switches();
-    music_->load_music_switches();
-    chk(46)->setVisible(cbo(2)->currentText() != QLatin1String("Disable"));
     status_->load_out_of_range();
     ctl_loading_ = false;
 
@@ -132,20 +118,14 @@ void MainWindow::init_ctl()
     prompts_->read_prompt();
     prompts_->read_SourcePrompt();
     codes_->set_frame();
-    status_->read_MailAlert();
     status_->read_BatLev();
     status_->read_pass();
     status_->read_pass1();
     music_->read_music();
     music_->read_UserMsc();
     status_->read_Lamp();
-    status_->read_SetAlarm();
     codes_->read_Prio_Word();
     status_->read_RDC();
-
-    music_->load_reminder_row();
-    status_->load_out_of_range_repeat();
-    music_->load_reminder_panel();
 }
 
 // ---- handlers --------------------------------------------------------------
@@ -154,26 +134,69 @@ void MainWindow::bound_check_changed(const Bound& b, int value)
 {
     if (ctl_loading_)
         return;
-    EditStep step(*this, b.widget);
-    store_check(state_.table, b.tag, value);
-    bound_stored(b);
+    bound_applied(b, EditAction::check(b.widget->objectName(), value));
 }
 
 void MainWindow::bound_list_changed(const Bound& b, int index)
 {
     if (ctl_loading_ || index < 0)
         return;
-    EditStep step(*this, b.widget);
-    // The reminder list and the logo list store through their own rules.
-    if (b.decl->array == "cboCtl")
-        store_list(state_.table, b.tag, index, check_value(43));
-    bound_stored(b);
+    bound_applied(b, EditAction::list(b.widget->objectName(), index));
 }
 
-void MainWindow::bound_stored(const Bound& b)
+// The rules run in the model; each page then shows what is its own to show.
+void MainWindow::bound_applied(const Bound& b, const EditAction& action)
 {
+    EditStep step(*this, b.widget);
+    const EditResult result = model_->apply(action);
+    show_result(result);
     for (EditorPage* page : pages_)
-        page->bound_stored(*b.decl);
+        page->bound_shown(*b.decl, result);
+    if (result.reload)
+        reload_controls();
+}
+
+EditResult MainWindow::apply(const EditAction& action)
+{
+    const EditResult result = model_->apply(action);
+    show_result(result);
+    if (result.reload)
+        reload_controls();
+    return result;
+}
+
+void MainWindow::show_result(const EditResult& result)
+{
+    for (const ControlChange& c : result.changes) {
+        QWidget* w = control(c.control);
+        if (!w)
+            continue;
+        const QSignalBlocker block(w);
+        if (auto* list = qobject_cast<QComboBox*>(w); list && c.items) {
+            list->clear();
+            list->addItems(*c.items);
+        }
+        if (c.value) {
+            if (auto* box = qobject_cast<QCheckBox*>(w))
+                set_check(box, *c.value);
+            else if (auto* list = qobject_cast<QComboBox*>(w))
+                list->setCurrentIndex(*c.value);
+        }
+        if (c.text) {
+            // A box that already shows its text keeps its typing history.
+            if (auto* box = qobject_cast<QLineEdit*>(w); box && box->text() != *c.text)
+                box->setText(*c.text);
+            else if (auto* label = qobject_cast<QLabel*>(w))
+                label->setText(*c.text);
+        }
+        if (c.tooltip)
+            w->setToolTip(*c.tooltip);
+        if (c.visible)
+            w->setVisible(*c.visible);
+        // "Write" mode keeps every editor locked, whatever the rules say; labels only grey.
+        if (c.enabled)
+            w->setEnabled(*c.enabled && (qobject_cast<QLabel*>(w) || !write_mode()));
+    }
 }
 
 } // namespace meridia

@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "widget_build.h"
 
+#include "editors/controls.h"
 #include "editors/melody_preview.h"
 
 #include <QCheckBox>
@@ -100,16 +101,6 @@ void MusicPage::build_row(int k, QWidget* parent, int y)
 
 // ---- loaders ---------------------------------------------------------------
 
-void MusicPage::load_music_switches()
-{
-    const bool own_melodies = w_.check_value(35) == 1;
-    // "Write" mode keeps every editor locked, even after a reload.
-    for (QComboBox* type : cboMusicType_)
-        type->setEnabled(own_melodies && !w_.write_mode());
-    w_.chk(45)->setVisible(own_melodies);
-    w_.chk(47)->setVisible(own_melodies);
-}
-
 void MusicPage::read_music()
 {
     const auto shown = meridia::read_music(state().table);
@@ -129,33 +120,12 @@ void MusicPage::read_UserMsc()
         txtUser_[k]->setText(texts[k]);
 }
 
-void MusicPage::load_reminder_row()
-{
-    const bool on = w_.check_value(87) == 1;
-    lblCapMsc_[reminder_slot]->setEnabled(on);
-    cboMusicType_[reminder_slot]->setVisible(on);
-    txtUser_[reminder_slot]->setEnabled(on && !w_.write_mode());
-}
-
-void MusicPage::load_reminder_panel()
-{
-    const auto* rdc = w_.control<QComboBox>(QStringLiteral("cboRDC"));
-    picture7_->setVisible(!rdc || rdc->currentIndex() != 0);
-}
-
-void MusicPage::bound_stored(const BoundControl& decl)
+void MusicPage::bound_shown(const BoundControl& decl, const EditResult&)
 {
     if (decl.array != "chkCtl")
         return;
-    if (decl.index == 66) {
+    if (decl.index == ctl::multiple_tone)
         read_UserMsc(); // the boxes show the other encoding now
-    } else if (decl.index == 35) {
-        const bool own_melodies = w_.check_value(35) == 1;
-        for (QComboBox* type : cboMusicType_)
-            type->setEnabled(own_melodies);
-    } else if (decl.index == 87) {
-        load_reminder_row();
-    }
 }
 
 // ---- types and melodies ----------------------------------------------------
@@ -164,26 +134,12 @@ void MusicPage::cboMusicType_Click(int index)
 {
     if (!is_slot(index))
         return;
-    const int entry = cboMusicType_[index]->currentIndex();
-    if (entry < 0)
-        return;
-    store_music_type(state().table, index, entry);
-    txtUser_[index]->setVisible(entry == User);
-}
-
-void MusicPage::User_Data(int index)
-{
-    if (!is_slot(index))
-        return;
-    txtUser_[index]->setText(meridia::User_Data(state().table, index, txtUser_[index]->text()));
+    w_.apply(EditAction::list(cboMusicType_[index]->objectName(), cboMusicType_[index]->currentIndex()));
 }
 
 void MusicPage::store_box(int index)
 {
-    if (txtUser_[index]->text().isEmpty())
-        read_UserMsc(); // an emptied box gets the stored melody back
-    else
-        User_Data(index);
+    w_.apply(EditAction::typed(txtUser_[index]->objectName(), txtUser_[index]->text()));
 }
 
 void MusicPage::txtUser_LostFocus(int index)
@@ -287,7 +243,7 @@ void MusicPage::cmdMusic_Click(int index)
         break;
     case User:
         music_playing_ = true;
-        if (w_.check_value(66) == 1)
+        if (w_.check_value(ctl::multiple_tone) == 1)
             play_notes(txtUser_[index]->text(), tone(), clock, still_playing);
         else
             play_pattern(txtUser_[index]->text(), tone(), clock, still_playing);

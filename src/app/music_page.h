@@ -25,13 +25,10 @@ public:
     ~MusicPage() override;
 
     void build(const Panels& panels) override;
-    void bound_stored(const BoundControl& decl) override;
+    void bound_shown(const BoundControl& decl, const EditResult& result) override;
 
-    void load_music_switches();   // type lists and the options tied to "User's Capcode Music Type"
     void read_music();
     void read_UserMsc();
-    void load_reminder_row();     // slot 17 follows "Reminder Select Tone"
-    void load_reminder_panel();   // Picture7 follows the reminder list
 
     // A capcode pair became one long capcode: its odd slot takes the even
     // slot's melody (stored as if typed), then the window re-runs the even
@@ -39,7 +36,6 @@ public:
     void copy_melody_to_pair(int i);
     void cboMusicType_Click(int index);
 
-    void User_Data(int index);
     void cmdMusic_Click(int index); // "Preview": returns when the preview ends
     void cmdStop_Click(int index);  // "Stop"
     bool music_playing() const { return music_playing_; }

@@ -5,6 +5,7 @@
 #include "codes_page.h"
 #include "main_window.h"
 
+#include "editors/controls.h"
 #include "editors/logo_language.h"
 #include "editors/source_prompts.h"
 
@@ -61,8 +62,8 @@ void PromptsPage::prompt_lost_focus(int i)
 void PromptsPage::store_box(int i)
 {
     QLineEdit* box = prompt_box(i);
-    const PromptEntry entry = enter_prompt(state().table, i, box->text(), pairs(), messages());
-    if (entry.refocus) {
+    const EditResult result = w_.apply(EditAction::typed(box->objectName(), box->text()));
+    if (result.refused) {
         state().field_error = true;
         w_.return_focus(box);
         return;
@@ -120,9 +121,7 @@ void PromptsPage::load_logo()
 
 void PromptsPage::cbologo_Click()
 {
-    if (cbo_logo_->currentIndex() >= 0)
-        store_logo_font(state().table, find_bound("cbologo")->field(), cbo_logo_->currentIndex());
-    apply_logo_font();
+    apply_logo_font(); // stored by the edit model
 }
 
 // The power-up box follows the font the pager shows it in.
@@ -157,7 +156,7 @@ void PromptsPage::cboLng_Click(int index)
 {
     if (index < 0)
         return;
-    select_language(state().table, index);
+    w_.apply(EditAction::list(cbo_lng_->objectName(), index));
     read_prompt();
 }
 
@@ -186,7 +185,7 @@ void PromptsPage::read_SourcePrompt()
     std::array<int, source_prompt_count> checks{};
     for (int k = 0; k < source_prompt_count; ++k)
         checks[size_t(k)] = check_state_value(w_.control<QCheckBox>(QStringLiteral("chkSource_%1").arg(first_source_prompt + k)));
-    const int mode = w_.cbo(2)->currentIndex() + w_.check_value(43);
+    const int mode = w_.cbo(ctl::prompt_control)->currentIndex() + w_.check_value(ctl::multiple_source_prompt);
     const SourceEnableView view = meridia::read_SourcePrompt(mode, checks);
     const bool editable = !w_.write_mode();
     for (int k = 0; k < source_prompt_count; ++k) {
@@ -194,32 +193,12 @@ void PromptsPage::read_SourcePrompt()
         w_.control(QStringLiteral("chkSource_%1").arg(i))->setEnabled(view.check_enabled[size_t(k)] && editable);
         prompt_box(i)->setEnabled(view.box_enabled[size_t(k)] && editable);
     }
-    source_mode_before_ = source_prompt_mode(state().table);
-}
-
-void PromptsPage::show_source_enable(int index, int value)
-{
-    const bool usable = value == 1 && source_prompt_mode(state().table) != source_mode_disable && !w_.write_mode();
-    prompt_box(index)->setEnabled(usable);
-}
-
-void PromptsPage::source_clicked(const BoundControl& decl)
-{
-    auto* check = w_.control<QCheckBox>(QString::fromStdString(decl.object_name()));
-    // A click cycles a tristate box through "greyed", which only a loaded
-    // enable byte of 2 may show: the user's click goes on to "checked".
-    if (check->checkState() == Qt::PartiallyChecked) {
-        check->setCheckState(Qt::Checked);
-        return;
-    }
-    source_enable_clicked(decl.index);
 }
 
 void PromptsPage::source_enable_clicked(int index)
 {
-    const int value = check_state_value(w_.control<QCheckBox>(QStringLiteral("chkSource_%1").arg(index)));
-    meridia::source_enable_clicked(state().table, index, value, pairs());
-    show_source_enable(index, value);
+    auto* box = w_.control<QCheckBox>(QStringLiteral("chkSource_%1").arg(index));
+    w_.apply(EditAction::check(box->objectName(), check_state_value(box)));
 }
 
 void PromptsPage::copy_source_prompt_to_pair(int i)
@@ -234,6 +213,14 @@ void PromptsPage::copy_source_prompt_to_pair(int i)
     read_prompt();
 }
 
+void PromptsPage::auto_cap_shown(const EditResult& result)
+{
+    current_prompt_ = result.prompt_entered;
+    // A refused text stays in its box, which takes the focus back.
+    if (result.prompts_loaded)
+        read_prompt();
+}
+
 void PromptsPage::auto_cap(int k, const QString& capcode_text)
 {
     current_prompt_ = first_source_prompt + k;
@@ -241,55 +228,18 @@ void PromptsPage::auto_cap(int k, const QString& capcode_text)
     align(2, PromptAlignment::Center);
 }
 
-void PromptsPage::prompt_control_clicked()
+// "Prompt Control" was picked: the source prompts show what the edit model left.
+void PromptsPage::bound_shown(const BoundControl& decl, const EditResult& result)
 {
-    QComboBox* list = w_.cbo(2);
-    const int before = source_mode_before_;
-    switch (prompt_control_stored(state().table, before, messages())) {
-    case PromptControlAnswer::Reverted: {
-        const bool was_loading = w_.ctl_loading();
-        w_.set_ctl_loading(true);
-        const int index = before - w_.check_value(43);
-        if (index >= 0 && index < list->count())
-            list->setCurrentIndex(index);
-        w_.set_ctl_loading(was_loading);
-        return;
-    }
-    case PromptControlAnswer::LoadCapcodes: {
-        CapcodeTexts capcodes;
-        for (int k = 0; k < capcode_slot_count; ++k)
-            capcodes[size_t(k)] = w_.control<QLineEdit>(QStringLiteral("txtAddr_%1").arg(k))->text();
-        load_capcodes_as_prompts(state().table, capcodes, pairs(), messages());
-        current_prompt_ = first_source_prompt + capcode_slot_count - 1;
-        read_prompt();
-        break;
-    }
-    case PromptControlAnswer::Applied:
-        break;
-    }
-    read_SourcePrompt();
-
-    QCheckBox* manual_write = w_.chk(46);
-    if (list->currentText() != QLatin1String("Disable")) {
-        manual_write->setVisible(true);
-    } else {
-        const bool was_loading = w_.ctl_loading();
-        w_.set_ctl_loading(true);
-        manual_write->setChecked(false);
-        w_.set_ctl_loading(was_loading);
-        clear_manual_write(state().table);
-        manual_write->setVisible(false);
-    }
-}
-
-void PromptsPage::bound_stored(const BoundControl& decl)
-{
-    if (decl.array == "chkSource")
-        source_clicked(decl);
-    else if (decl.array == "cbologo")
+    if (decl.array == "cbologo") {
         cbologo_Click();
-    else if (decl.array == "cboCtl" && decl.index == 2)
-        prompt_control_clicked();
+    } else if (decl.array == "cboCtl" && decl.index == ctl::prompt_control && !result.refused) {
+        if (result.prompts_loaded) {
+            current_prompt_ = first_source_prompt + capcode_slot_count - 1;
+            read_prompt();
+        }
+        read_SourcePrompt();
+    }
 }
 
 } // namespace meridia

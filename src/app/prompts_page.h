@@ -19,7 +19,7 @@ public:
     using EditorPage::EditorPage;
 
     void build(const Panels& panels) override;
-    void bound_stored(const BoundControl& decl) override;
+    void bound_shown(const BoundControl& decl, const EditResult& result) override;
 
     void load_logo();          // cbologo from 0x3F
     void load_language();      // cboLng from 0x3E; never copies a prompt set
@@ -30,6 +30,8 @@ public:
     // For the capcode rows.
     // "Auto Cap.": source box 33 + k shows "<capcode_text>", centred, and is stored.
     void auto_cap(int k, const QString& capcode_text);
+    // A capcode entry filled source prompt box result.prompt_entered ("Auto Cap.").
+    void auto_cap_shown(const EditResult& result);
     // Pair i became one long capcode: source box 34 + 2i takes the text of 33 + 2i.
     void copy_source_prompt_to_pair(int i);
     // Runs the click of chkSource(index) again with the value it shows, so
@@ -64,15 +66,11 @@ private:
 
     void prompt_lost_focus(int i);
     void store_box(int i);
-    void source_clicked(const BoundControl& decl);
-    void show_source_enable(int index, int value);
-    void prompt_control_clicked();
     void cbologo_Click();
     void apply_logo_font();
     void size_to_characters(QLineEdit* box, int chars);
 
     int current_prompt_ = 0;
-    int source_mode_before_ = 0; // "Prompt Control" as the table held it before the last pick
     QComboBox* cbo_lng_ = nullptr;
     QComboBox* cbo_logo_ = nullptr;
     QLabel* lbl_logo_ = nullptr;

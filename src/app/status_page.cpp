@@ -6,6 +6,7 @@
 #include "widget_build.h"
 
 #include "editors/alerts.h"
+#include "editors/controls.h"
 #include "editors/mail_alert.h"
 
 #include <QCheckBox>
@@ -22,7 +23,7 @@ namespace {
 QString caption_name(const QString& control)
 {
     // The alert volume's caption keeps the name it always had.
-    return control == QLatin1String("cboCtl_4") ? QStringLiteral("Label6_3") : QStringLiteral("lbl_") + control;
+    return control == ctl::cbo(ctl::alert_volume) ? QStringLiteral("Label6_3") : QStringLiteral("lbl_") + control;
 }
 
 } // namespace
@@ -109,20 +110,19 @@ void StatusPage::build_alert(QGroupBox* box)
 
     connect(cboPersonAlert_, &QComboBox::currentIndexChanged, this, [this](int index) {
         EditStep step(w_, cboPersonAlert_);
-        store_person_alert(state().table, index);
+        w_.apply(EditAction::list(cboPersonAlert_->objectName(), index));
     });
     connect(cboORA_, &QComboBox::currentIndexChanged, this, [this](int index) {
         EditStep step(w_, cboORA_);
-        store_out_of_range(state().table, index);
-        enable(w_.chk(89), index != 0);
+        w_.apply(EditAction::list(cboORA_->objectName(), index));
     });
     connect(cboSLC_, &QComboBox::currentIndexChanged, this, [this](int index) {
         EditStep step(w_, cboSLC_);
-        store_sequential_lockout(state().table, index);
+        w_.apply(EditAction::list(cboSLC_->objectName(), index));
     });
-    connect(chkMailAlert_, &QCheckBox::toggled, this, [this] {
+    connect(chkMailAlert_, &QCheckBox::toggled, this, [this](bool on) {
         EditStep step(w_, chkMailAlert_);
-        chkMailAlert_Click();
+        w_.apply(EditAction::check(chkMailAlert_->objectName(), on ? 1 : 0));
     });
 }
 
@@ -135,7 +135,7 @@ void StatusPage::build_display(QGroupBox* box)
     follow_visibility(cboLamp_, box->findChild<QLabel*>(QStringLiteral("lbl_cboLamp")));
     connect(cboLamp_, &QComboBox::currentIndexChanged, this, [this](int index) {
         EditStep step(w_, cboLamp_);
-        store_lamp(state().table, index);
+        w_.apply(EditAction::list(cboLamp_->objectName(), index));
     });
 }
 
@@ -151,8 +151,7 @@ void StatusPage::build_battery(QGroupBox* box)
             if (w_.ctl_loading() || index < 0)
                 return;
             EditStep step(w_, cboBatLev_[i]);
-            store_battery_level(state().table, i, static_cast<uint8_t>(cboBatLev_[i]->itemData(index).toInt()),
-                                messages());
+            w_.apply(EditAction::list(cboBatLev_[i]->objectName(), index));
         });
     }
     stack_rows(box, names);
@@ -168,9 +167,11 @@ void StatusPage::build_mail_alert_lists(QWidget* rows)
         list->setGeometry(560, 4 + 34 * k + 1, 76, list_height);
         list->setVisible(false);
         list->setProperty("caption", QStringLiteral("Cap #%1 Alert").arg(k + 1, 2, 10, QLatin1Char('0')));
-        connect(list, &QComboBox::currentIndexChanged, this, [this, k, list] {
+        connect(list, &QComboBox::currentIndexChanged, this, [this, list](int index) {
+            if (w_.ctl_loading())
+                return;
             EditStep step(w_, list);
-            cboMailAlert_Click(k);
+            w_.apply(EditAction::list(list->objectName(), index));
         });
         cboMailAlert_[k] = list;
     }
@@ -196,84 +197,6 @@ bool StatusPage::eventFilter(QObject* watched, QEvent* event)
     return EditorPage::eventFilter(watched, event);
 }
 
-// "Write" mode keeps every editor locked, whatever the rules below say.
-void StatusPage::enable(QWidget* w, bool on) const
-{
-    if (w)
-        w->setEnabled(on && !w_.write_mode());
-}
-
-// ---- per-control effects of bound options ----------------------------------
-
-void StatusPage::bound_stored(const BoundControl& decl)
-{
-    if (decl.array == "cboRDC") {
-        // Only the reminder's own bytes change; its bits in 0x3C are the load's fallback.
-        const int index = w_.control<QComboBox>(QStringLiteral("cboRDC"))->currentIndex();
-        store_reminder(state().table, index);
-        if (QWidget* tone_panel = w_.control(QStringLiteral("Picture7")))
-            tone_panel->setVisible(index != 0);
-        return;
-    }
-    if (decl.array == "cboCtl" && decl.index == 0) {
-        const bool direct = w_.cbo(0)->currentIndex() == 1;
-        w_.chk(8)->setVisible(direct);
-        w_.chk(26)->setVisible(direct);
-        cboLamp_->setVisible(direct);
-        return;
-    }
-    if (decl.array != "chkCtl")
-        return;
-    switch (decl.index) {
-    case 0:
-        store_time_auto_update_marker(state().table, w_.check_value(0) == 1);
-        break;
-    case 37: {
-        const bool on = w_.check_value(37) == 1;
-        store_key_lamp_marker(state().table, on);
-        w_.chk(36)->setVisible(on);
-        w_.chk(38)->setVisible(on);
-        break;
-    }
-    case 4:
-    case 90:
-        menu_icon(set_alert_type_entry);
-        break;
-    case 35:
-        user_music_type_clicked();
-        break;
-    case 45:
-        always_vibrate_clicked();
-        break;
-    default:
-        break;
-    }
-}
-
-// ---- mail-drop alerts -------------------------------------------------------
-
-void StatusPage::chkMailAlert_Click()
-{
-    set_mail_alert(state().table, chkMailAlert_->isChecked());
-    apply_alert_rows(mail_alert_switch_rows(state().table, w_.codes().rows().long_pair));
-}
-
-void StatusPage::apply_alert_rows(const std::array<bool, 16>& rows)
-{
-    for (int k = mail_alert_first_slot; k < 16; ++k) {
-        if (QWidget* label = w_.control(QStringLiteral("lblAlert_%1").arg(k)))
-            label->setVisible(rows[k]);
-        cboMailAlert_[k]->setVisible(rows[k]);
-    }
-}
-
-void StatusPage::cboMailAlert_Click(int k)
-{
-    if (w_.ctl_loading() || k < mail_alert_first_slot || k >= 16)
-        return;
-    store_mail_alert(state().table, w_.codes().rows().long_pair, k, cboMailAlert_[k]->currentIndex());
-}
-
 // ---- loaders ---------------------------------------------------------------
 // The lists are set with their signals blocked: a load shows the table and
 // never writes it, not even a value that no entry stands for.
@@ -292,29 +215,10 @@ void StatusPage::load_person_alert()
     }
 }
 
-void StatusPage::load_mail_alert_switch()
-{
-    {
-        QSignalBlocker block(chkMailAlert_);
-        chkMailAlert_->setChecked(mail_alert_on(state().table));
-    }
-    apply_alert_rows(mail_alert_loaded_rows(state().table));
-}
-
 void StatusPage::load_out_of_range()
 {
     QSignalBlocker block(cboORA_);
     cboORA_->setCurrentIndex(out_of_range_index(state().table));
-}
-
-void StatusPage::read_MailAlert()
-{
-    const bool was_loading = w_.ctl_loading();
-    w_.set_ctl_loading(true);
-    for (int k = mail_alert_first_slot; k < 16; ++k)
-        if (const auto index = mail_alert_index(state().table, k))
-            cboMailAlert_[k]->setCurrentIndex(*index);
-    w_.set_ctl_loading(was_loading);
 }
 
 void StatusPage::read_BatLev()
@@ -343,7 +247,5 @@ void StatusPage::read_RDC()
         rdc->setCurrentIndex(*index);
     }
 }
-
-void StatusPage::load_out_of_range_repeat() { enable(w_.chk(89), cboORA_->currentIndex() != 0); }
 
 } // namespace meridia

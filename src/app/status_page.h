@@ -25,29 +25,17 @@ public:
     using EditorPage::EditorPage;
 
     void build(const Panels& panels) override;
-    void bound_stored(const BoundControl& decl) override;
 
     // Steps of the window's reload, in the order it calls them.
     void load_sequential_lockout();   // cboSLC
     void load_contrast();             // Slider1, lblContrast, lblValue
     void load_person_alert();         // cboPersonAlert
-    void load_mail_alert_switch();    // chkMailAlert and the alert rows
-    void load_menu_switches();        // chkMenu(0-7) and what depends on them (runs with loading set)
     void load_out_of_range();         // cboORA (runs with loading set)
-    void read_MailAlert();
     void read_BatLev();
     void read_pass();
     void read_pass1();
     void read_Lamp();
-    void read_SetAlarm();
     void read_RDC();
-    void load_out_of_range_repeat();  // chkCtl(89) follows cboORA
-
-    // cboMailAlert(k) picked its entry; also re-run by a pair change for
-    // the even row, so the odd slot of a new long pair takes its alert.
-    void cboMailAlert_Click(int k);
-
-    int tone_index() const { return tone_index_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,15 +51,7 @@ private:
     QComboBox* make_list(const QString& name, const QString& caption, QGroupBox* box, QStringList items);
     static void stack_rows(QGroupBox* box, const QStringList& names);
     void follow_visibility(QWidget* list, QWidget* label);
-    void enable(QWidget* w, bool on) const;
 
-    void chkMailAlert_Click();
-    void apply_alert_rows(const std::array<bool, 16>& rows);
-    void chkMenu_Click(int t);
-    void menu_icon(int t);
-    void user_music_type_clicked();
-    void always_vibrate_clicked();
-    void cboTone_Click(int index);
     void Slider1_Changed();
     void txtPass_KeyUp();
     void txtPass1_LostFocus();
@@ -92,7 +72,6 @@ private:
     QLabel* lblContrast_ = nullptr;
     QLabel* lblValue_ = nullptr;
 
-    int tone_index_ = 0; // the tone to bring back when the capcode's own melody is switched off
     QHash<QObject*, QWidget*> followers_;        // list -> its caption, shown and hidden with it
     QHash<QObject*, int> focus_in_reason_;        // password box -> reason of its last focus-in
 };

@@ -41,9 +41,10 @@ void StatusPage::build_menu(QGroupBox* box)
         auto* c = new QCheckBox(qstr(menu_captions[t]), box);
         c->setObjectName(QStringLiteral("chkMenu_%1").arg(t));
         c->setGeometry(10 + (t / 4) * 170, 24 + (t % 4) * (check_height + row_gap), 165, check_height);
-        connect(c, &QCheckBox::toggled, this, [this, t, c] {
+        connect(c, &QCheckBox::toggled, this, [this, c](bool off) {
             EditStep step(w_, c);
-            chkMenu_Click(t);
+            if (!w_.ctl_loading())
+                w_.apply(EditAction::check(c->objectName(), off ? 1 : 0));
         });
         chkMenu_[t] = c;
     }
@@ -59,7 +60,7 @@ void StatusPage::build_menu(QGroupBox* box)
     follow_visibility(cboTone_, caption);
     connect(cboTone_, &QComboBox::currentIndexChanged, this, [this](int index) {
         EditStep step(w_, cboTone_);
-        cboTone_Click(index);
+        w_.apply(EditAction::list(cboTone_->objectName(), index));
     });
 }
 
@@ -119,114 +120,6 @@ void StatusPage::build_contrast(QGroupBox* box)
     });
 }
 
-// ---- the pager's menu ------------------------------------------------------
-
-void StatusPage::chkMenu_Click(int t)
-{
-    if (w_.ctl_loading())
-        return;
-    if (t == set_alert_type_entry) {
-        // With the alert type off the silent-off alert must be off too;
-        // checking it runs its own click, which rebuilds the list as well.
-        QCheckBox* silent = w_.chk(4);
-        if (chkMenu_[t]->isChecked()) {
-            silent->setChecked(true);
-            silent->setEnabled(false);
-        } else {
-            enable(silent, true);
-        }
-    }
-    menu_icon(t);
-}
-
-void StatusPage::menu_icon(int t)
-{
-    MenuSwitches s;
-    for (int u = 0; u < menu_entry_count; ++u)
-        s.off[u] = chkMenu_[u]->isChecked();
-    s.silent_off_alert_disable = w_.check_value(4) == 1;
-    s.alert_volume_off = w_.check_value(90) == 1;
-    const MenuIconResult r = meridia::menu_icon(state().table, t, s, w_.check_value(35) == 1, messages());
-    if (r.refused) {
-        chkMenu_[t]->setChecked(!chkMenu_[t]->isChecked()); // runs this click again
-        return;
-    }
-    cboTone_->setVisible(r.tone_visible);
-    w_.chk(42)->setVisible(r.cap_priority_visible);
-}
-
-void StatusPage::load_menu_switches()
-{
-    const auto off = read_menu_switches(state().table);
-    for (int t = 0; t < menu_entry_count; ++t) {
-        QSignalBlocker block(chkMenu_[t]);
-        chkMenu_[t]->setChecked(off[t]);
-    }
-    enable(w_.chk(4), !off[set_alert_type_entry]);
-    enable(chkMenu_[set_alert_type_entry], w_.check_value(45) != 1);
-    w_.chk(42)->setVisible(!off[cap_on_entry]);
-}
-
-void StatusPage::cboTone_Click(int index)
-{
-    if (index < 0)
-        return;
-    store_tone(state().table, index);
-    tone_index_ = index;
-}
-
-void StatusPage::read_SetAlarm()
-{
-    if (const auto index = tone_index_of(state().table)) {
-        QSignalBlocker block(cboTone_);
-        cboTone_->setCurrentIndex(*index);
-        tone_index_ = *index;
-    }
-    cboTone_->setVisible(tone_list_visible(w_.check_value(35) == 1, chkMenu_[set_alert_type_entry]->isChecked()));
-}
-
-void StatusPage::user_music_type_clicked()
-{
-    const bool checked = w_.check_value(35) == 1;
-    store_user_music_type(state().table, checked, tone_index_);
-    if (!checked) {
-        QSignalBlocker block(cboTone_); // the tone is stored already
-        cboTone_->setCurrentIndex(tone_index_);
-    }
-    // The melody type lists follow this box on the music page itself.
-    if (!cboTone_->isHidden() && checked) {
-        messages().info(default_tones_disable_message);
-        cboTone_->setVisible(false);
-    } else if (chkMenu_[set_alert_type_entry]->isChecked() && !checked) {
-        messages().info(default_tones_enable_message);
-        cboTone_->setVisible(true);
-    }
-    QCheckBox* vibrate = w_.chk(45);
-    vibrate->setVisible(checked);
-    if (!checked)
-        vibrate->setChecked(false); // runs its click when it was on
-    QCheckBox* manual_write = w_.chk(47);
-    if (!checked)
-        manual_write->setChecked(false);
-    manual_write->setVisible(checked);
-}
-
-void StatusPage::always_vibrate_clicked()
-{
-    const bool checked = w_.check_value(45) == 1;
-    store_always_vibrate(state().table, checked);
-    QCheckBox* alert_type_off = chkMenu_[set_alert_type_entry];
-    if (checked) {
-        messages().info(alert_type_disable_message);
-        alert_type_off->setChecked(true);
-        alert_type_off->setEnabled(false);
-    } else {
-        messages().info(alert_type_enable_message);
-        enable(alert_type_off, true);
-        enable(w_.chk(4), !alert_type_off->isChecked());
-    }
-}
-
 // ---- passwords -------------------------------------------------------------
 
 bool StatusPage::refocused(QObject* box) const
@@ -244,7 +137,7 @@ void StatusPage::read_pass()
 
 void StatusPage::txtPass_KeyUp()
 {
-    if (pass_key_up(state().table, txtPass_->text(), messages()))
+    if (!w_.apply(EditAction::typed(txtPass_->objectName(), txtPass_->text())).refused)
         return;
     read_pass();
     w_.return_focus(txtPass_);
@@ -259,7 +152,7 @@ void StatusPage::read_pass1()
 
 void StatusPage::txtPass1_LostFocus()
 {
-    store_pass1(state().table, txtPass1_->text(), messages());
+    w_.apply(EditAction::typed(txtPass1_->objectName(), txtPass1_->text()));
     read_pass1();
 }
 

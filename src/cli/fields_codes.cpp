@@ -5,6 +5,7 @@
 
 #include "editors/capcode_filter.h"
 #include "editors/capcode_rows.h"
+#include "editors/controls.h"
 #include "editors/frequency.h"
 #include "editors/generic_binding.h"
 #include "editors/mail_alert.h"
@@ -60,59 +61,27 @@ const BoundControl& row_control(std::string_view array, int index)
     return *c;
 }
 
-// A check box of row k, stored by its binding and followed by the row's
-// own rule, as its click does.
+// A check box of row k, clicked as in the window.
 void add_row_check(std::vector<TableField>& out, int k, int index, const QString& key, const QString& caption,
-                   CapcodeOption option, bool mirrored, std::function<void(ImportState&, int)> after)
+                   CapcodeOption option, bool mirrored)
 {
     const FieldTag tag = row_control("chkCtl", index).field();
     TableField f = row_field(k, key, caption, stage_rows);
     f.read = [tag](const PagerTable& t) { return QJsonValue(load_check(t, tag) == 1); };
-    f.store = [tag, k, mirrored, after](ImportState& s, const QJsonValue& v) {
+    f.store = [index, k, mirrored](ImportState& s, const QJsonValue& v) {
         if (!v.isBool())
             return s.refuse_malformed(json_type_error(v, "true or false"));
         if (mirrored && second_half(s, k))
             return refuse_second_half(s, k);
-        store_check(s.table, tag, v.toBool() ? 1 : 0);
-        if (after)
-            after(s, k);
-        return true;
+        return s.apply(EditAction::check(ctl::chk(index), v.toBool() ? 1 : 0));
     };
     f.cover = [option, k](const PagerTable&, ByteMask& m) { capcode_option_footprint(option, k).mark(m); };
     out.push_back(std::move(f));
 }
 
-// After a pair's length changed, the window writes the even row's
-// settings of the other editors again under the new pairing, as their
-// controls show them; a pair that became long first gets the even row's
-// source prompt and melody on its odd row too.
-void pair_length_follow_ups(ImportState& s, int i, bool joined)
+// The capcode: what its box shows, entered as if typed into the box.
+TableField capcode_field(int k)
 {
-    PagerTable& t = s.table;
-    const int even = 2 * i;
-    const int source = first_source_prompt + even;
-    if (joined) {
-        Source_Data(t, source + 1, read_prompt(t, source), s.messages);
-        const QString melody = read_UserMsc(t)[size_t(even)];
-        if (!melody.isEmpty())
-            User_Data(t, even + 1, melody);
-    }
-    if (even >= mail_alert_first_slot)
-        if (const auto alert = mail_alert_index(t, even))
-            store_mail_alert(t, s.rows.long_pair, even, *alert);
-    try {
-        const int shown = load_check(t, find_bound("chkSource", source)->field());
-        source_enable_clicked(t, source, shown, s.rows.long_pair);
-    } catch (const LoadError&) {
-        // A box that cannot show its byte has no value to write again.
-    }
-    if (const auto entry = music_type_index(even, t.at(melody_slot(even).type)))
-        store_music_type(t, even, *entry);
-}
-
-void add_capcode_row(std::vector<TableField>& out, int k)
-{
-    // The capcode: what its box shows, entered as if typed into the box.
     TableField capcode = row_field(k, QStringLiteral("capcode"), QString(), stage_capcodes);
     capcode.read = [k](const PagerTable& t) {
         const auto v = decode_capcodes(t)[size_t(k)];
@@ -128,17 +97,16 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         }
         if (second_half(s, k))
             return refuse_second_half(s, k);
-        const CapcodeEntry entry = enter_capcode(s.table, s.rows, k, text, s.messages);
-        if (entry.refocus || entry.field_error)
-            return false;
-        if (entry.auto_cap_prompt)
-            auto_cap_prompt(s.table, k, s.rows.text[size_t(k)], s.rows.long_pair, s.messages);
-        return true;
+        const EditResult r = s.model.apply(EditAction::typed(QStringLiteral("txtAddr_%1").arg(k), text));
+        return !r.refused && !r.field_error;
     };
     capcode.cover = [k](const PagerTable&, ByteMask& m) { capcode_word_footprint(k).mark(m); };
-    out.push_back(std::move(capcode));
+    return capcode;
+}
 
-    // The pair list of rows 2i and 2i + 1: "Long" joins them.
+// The pair list of rows 2i and 2i + 1: "Long" joins them.
+TableField length_field(int k)
+{
     TableField length = row_field(k, QStringLiteral("length"), QStringLiteral("Length"), stage_pairs);
     length.read = [k](const PagerTable& t) {
         return QJsonValue(read_CapLen(t).long_pair[size_t(k / 2)] ? QStringLiteral("long") : QStringLiteral("short"));
@@ -151,27 +119,18 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         if (k % 2 == 1)
             return s.refuse(QStringLiteral("the length of a pair is set on its first row, Cap #%1")
                                 .arg(k, 2, 10, QLatin1Char('0')));
-        const int i = k / 2;
-        PagerTable& t = s.table;
-        const PairLengthChange change = change_pair_length(t, s.rows, i, *index == 1);
-        if (!change.changed)
-            return true;
-        pair_length_follow_ups(s, i, change.copy_prompt_and_melody);
-        window_reload(t);
-        s.rows.text = read_dftaddr(t, s.rows.long_pair);
-        return true;
+        return s.apply(EditAction::list(QStringLiteral("cboCapLen_%1").arg(k / 2), *index));
     };
     length.cover = [k](const PagerTable&, ByteMask& m) { long_flag_footprint(k).mark(m); };
-    out.push_back(std::move(length));
+    return length;
+}
 
-    add_row_check(out, k, en_index(k), QStringLiteral("enabled"), QStringLiteral("En"), CapcodeOption::Enable, true,
-                  [](ImportState& s, int k) { en_clicked(s.table, s.rows, k); });
-
+TableField type_field(int k)
+{
     const QStringList type_items = {QStringLiteral("Personal"), QStringLiteral("Mail drop"), QStringLiteral("Group")};
-    const FieldTag type_tag = row_control("cboCtl", type_index(k)).field();
     TableField type = row_field(k, QStringLiteral("type"), QStringLiteral("Type"), stage_rows);
     type.read = [k, type_items](const PagerTable& t) { return QJsonValue(type_items[int(message_type(t, k))]); };
-    type.store = [k, type_items, type_tag](ImportState& s, const QJsonValue& v) {
+    type.store = [k, type_items](ImportState& s, const QJsonValue& v) {
         const auto index = picked_item(s, type_items, v);
         if (!index)
             return false;
@@ -180,26 +139,17 @@ void add_capcode_row(std::vector<TableField>& out, int k)
         // "Filter to Maildrop" hides the type of Cap #02 and keeps it "Personal".
         if (k == 1 && filter_to_maildrop(s.table) && *index != int(MessageType::Personal))
             return s.refuse(QStringLiteral("\"Filter to Maildrop\" keeps Cap #02 \"Personal\""));
-        store_list(s.table, type_tag, *index, 0);
-        message_type_clicked(s.table, s.rows.long_pair, k);
-        return true;
+        return s.apply(EditAction::list(ctl::cbo(type_index(k)), *index));
     };
     type.cover = [k](const PagerTable&, ByteMask& m) {
         capcode_option_footprint(CapcodeOption::Type, k).mark(m);
         capcode_option_footprint(CapcodeOption::Companion, k).mark(m);
     };
-    out.push_back(std::move(type));
+    return type;
+}
 
-    add_row_check(out, k, pri_index(k), QStringLiteral("priority"), QStringLiteral("Pri"), CapcodeOption::Priority,
-                  true, [](ImportState& s, int k) { priority_clicked(s.table, s.rows.long_pair, k); });
-    add_row_check(out, k, manual_index(k), QStringLiteral("manual"), QStringLiteral("Manual"), CapcodeOption::Manual,
-                  true, [](ImportState& s, int k) { manual_clicked(s.table, s.rows.long_pair, k); });
-    add_row_check(out, k, fil_index(k), QStringLiteral("filter"), QStringLiteral("Fil"), CapcodeOption::Filter, false,
-                  {});
-
-    // Row 1 has no mail-drop alert.
-    if (k < mail_alert_first_slot)
-        return;
+TableField mail_alert_field(int k)
+{
     QStringList alert_items;
     for (const auto& item : mail_alert_items)
         alert_items << qstr(item.text);
@@ -214,16 +164,29 @@ void add_capcode_row(std::vector<TableField>& out, int k)
             return false;
         if (second_half(s, k))
             return refuse_second_half(s, k);
-        store_mail_alert(s.table, s.rows.long_pair, k, *index);
-        return true;
+        return s.apply(EditAction::list(QStringLiteral("cboMailAlert_%1").arg(k), *index));
     };
     alert.cover = [k](const PagerTable&, ByteMask& m) { mail_alert_footprint(k).mark(m); };
-    out.push_back(std::move(alert));
+    return alert;
 }
 
-} // namespace
+void add_capcode_row(std::vector<TableField>& out, int k)
+{
+    out.push_back(capcode_field(k));
+    out.push_back(length_field(k));
+    add_row_check(out, k, en_index(k), QStringLiteral("enabled"), QStringLiteral("En"), CapcodeOption::Enable, true);
+    out.push_back(type_field(k));
+    add_row_check(out, k, pri_index(k), QStringLiteral("priority"), QStringLiteral("Pri"), CapcodeOption::Priority,
+                  true);
+    add_row_check(out, k, manual_index(k), QStringLiteral("manual"), QStringLiteral("Manual"), CapcodeOption::Manual,
+                  true);
+    add_row_check(out, k, fil_index(k), QStringLiteral("filter"), QStringLiteral("Fil"), CapcodeOption::Filter, false);
+    // Row 1 has no mail-drop alert.
+    if (k >= mail_alert_first_slot)
+        out.push_back(mail_alert_field(k));
+}
 
-void add_codes_fields(std::vector<TableField>& out)
+TableField model_field()
 {
     TableField model = top(QStringLiteral("model"), QStringLiteral("Model"));
     model.free_text = true;
@@ -234,8 +197,11 @@ void add_codes_fields(std::vector<TableField>& out)
         return QJsonValue(text);
     };
     model.cover = [](const PagerTable&, ByteMask& m) { model_text_footprint().mark(m); };
-    out.push_back(std::move(model));
+    return model;
+}
 
+TableField band_field()
+{
     const QStringList bands = [] {
         QStringList b;
         for (auto name : band_names)
@@ -251,31 +217,29 @@ void add_codes_fields(std::vector<TableField>& out)
         const auto b = picked_item(s, bands, v);
         if (!b)
             return false;
-        // A band picked in the list brings in its preset, then every
-        // control is reloaded.
-        apply_band_preset(s.table, *b);
-        window_reload(s.table);
-        return true;
+        return s.apply(EditAction::list(QStringLiteral("cboDft"), *b));
     };
     band.cover = [](const PagerTable&, ByteMask& m) { band_footprint().mark(m); };
-    out.push_back(std::move(band));
+    return band;
+}
 
+TableField frequency_field()
+{
     TableField freq = top(QStringLiteral("frequency"), QStringLiteral("Frequency (x 100 Hz)"), stage_frequency);
     freq.read = [](const PagerTable& t) { return QJsonValue(qint64(t.read_be(freq_address, 4))); };
     freq.store = [](ImportState& s, const QJsonValue& v) {
         const auto typed = typed_number(s, v);
         if (!typed)
             return false;
-        const QString text = *typed;
-        // The band list shows the table's band; with none the window's
-        // range check refuses every frequency.
-        const FreqEntryResult r = enter_frequency(s.table, band_from_table(s.table).value_or(-1), text);
-        return r.ok ? true : s.refuse(r.message);
+        return s.apply(EditAction::typed(QStringLiteral("txtFreq"), *typed));
     };
     freq.cover = [](const PagerTable&, ByteMask& m) { frequency_footprint().mark(m); };
-    out.push_back(std::move(freq));
+    return freq;
+}
 
-    // The read-only synthesizer labels beside the frequency.
+// The read-only synthesizer labels beside the frequency.
+void add_synthesizer_labels(std::vector<TableField>& out)
+{
     struct Label {
         const char* caption;
         QString PllLabels::*member;
@@ -292,19 +256,22 @@ void add_codes_fields(std::vector<TableField>& out)
         f.cover = [member = l.member](const PagerTable&, ByteMask& m) { pll_label_footprint(member).mark(m); };
         out.push_back(std::move(f));
     }
+}
 
-    // The frame mask as the pager holds it; the capcodes it follows from
-    // rebuild it whenever they change.
+// The frame mask as the pager holds it; the capcodes it follows from
+// rebuild it whenever they change.
+TableField frame_field()
+{
     TableField frame = top(QStringLiteral("frame"), QStringLiteral("Frame"));
     frame.read = [](const PagerTable& t) {
         return QJsonValue(QStringLiteral("%1").arg(t.read_be(frame_mask_address, 2), 4, 16, QLatin1Char('0')).toUpper());
     };
     frame.cover = [](const PagerTable&, ByteMask& m) { frame_footprint().mark(m); };
-    out.push_back(std::move(frame));
+    return frame;
+}
 
-    for (int k = 0; k < capcode_slot_count; ++k)
-        add_capcode_row(out, k);
-
+void add_filter_words(std::vector<TableField>& out)
+{
     for (int j = 0; j < filter_word_count; ++j) {
         const QString caption = QStringLiteral("Filter Match Word %1").arg(j + 1);
         TableField word = top(key_from_caption(caption), caption, stage_options);
@@ -314,12 +281,25 @@ void add_codes_fields(std::vector<TableField>& out)
         word.store = [j](ImportState& s, const QJsonValue& v) {
             if (!v.isString())
                 return s.refuse_malformed(json_type_error(v, "text"));
-            store_filter_word(s.table, j, v.toString());
-            return true;
+            return s.apply(EditAction::typed(QStringLiteral("txtFilter_%1").arg(j), v.toString()));
         };
         word.cover = [j](const PagerTable& t, ByteMask& m) { filter_word_footprint(t, j).mark(m); };
         out.push_back(std::move(word));
     }
+}
+
+} // namespace
+
+void add_codes_fields(std::vector<TableField>& out)
+{
+    out.push_back(model_field());
+    out.push_back(band_field());
+    out.push_back(frequency_field());
+    add_synthesizer_labels(out);
+    out.push_back(frame_field());
+    for (int k = 0; k < capcode_slot_count; ++k)
+        add_capcode_row(out, k);
+    add_filter_words(out);
 }
 
 } // namespace meridia::cli::fields

@@ -52,23 +52,21 @@ TableField coded_list(Tab tab, const QString& caption, QStringList items,
     return f;
 }
 
-} // namespace
-
-void add_status_fields(std::vector<TableField>& out)
+void add_alert_fields(std::vector<TableField>& out)
 {
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Personal Alert Length"), item_texts(person_alert_items), person_alert_index,
-        [](ImportState& s, int i) { store_person_alert(s.table, i); },
+        [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboPersonAlert"), i)); },
         [](ByteMask& m) { person_alert_footprint().mark(m); }));
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Out-of Range Alert"), item_texts(out_of_range_items),
         [](const PagerTable& t) { return std::optional(out_of_range_index(t)); },
-        [](ImportState& s, int i) { store_out_of_range(s.table, i); },
+        [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboORA"), i)); },
         [](ByteMask& m) { out_of_range_footprint().mark(m); }));
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Sequential Lockout"), item_texts(sequential_lockout_items),
         [](const PagerTable& t) { return std::optional(sequential_lockout_index(t)); },
-        [](ImportState& s, int i) { store_sequential_lockout(s.table, i); },
+        [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboSLC"), i)); },
         [](ByteMask& m) { sequential_lockout_footprint().mark(m); }));
 
     TableField mail = option(Tab::Status, QStringLiteral("Mail Alert"));
@@ -76,16 +74,19 @@ void add_status_fields(std::vector<TableField>& out)
     mail.store = [](ImportState& s, const QJsonValue& v) {
         if (!v.isBool())
             return s.refuse_malformed(json_type_error(v, "true or false"));
-        set_mail_alert(s.table, v.toBool());
-        return true;
+        return s.apply(EditAction::check(QStringLiteral("chkMailAlert"), v.toBool() ? 1 : 0));
     };
     mail.cover = [](const PagerTable&, ByteMask& m) { mail_alert_switch_footprint().mark(m); };
     out.push_back(std::move(mail));
 
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Lamp Time"), item_texts(lamp_items), lamp_index,
-        [](ImportState& s, int i) { store_lamp(s.table, i); }, [](ByteMask& m) { lamp_footprint().mark(m); }));
+        [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboLamp"), i)); },
+        [](ByteMask& m) { lamp_footprint().mark(m); }));
+}
 
+void add_battery_fields(std::vector<TableField>& out)
+{
     const char* battery_captions[] = {"Bat. Gauge Level-Low", "Bat. Gauge Level-Med", "Bat. Gauge Level-High"};
     for (int i = 0; i < 3; ++i) {
         out.push_back(coded_list(
@@ -94,13 +95,16 @@ void add_status_fields(std::vector<TableField>& out)
             [i](ImportState& s, int index) {
                 // The order of the three is judged once all are stored: the
                 // window warns at every pick, which only makes sense one at a time.
-                store_battery_level(s.table, i, battery_levels[size_t(index)].value, s.messages);
+                s.apply(EditAction::list(QStringLiteral("cboBatLev_%1").arg(i), index));
                 s.messages.take();
                 s.battery_levels_changed = true;
             },
             [i](ByteMask& m) { battery_level_footprint(i).mark(m); }));
     }
+}
 
+TableField contrast_field()
+{
     TableField contrast = option(Tab::Status, QStringLiteral("Contrast"));
     contrast.read = [](const PagerTable& t) {
         return QJsonValue(std::clamp(contrast_to_load(t), contrast_min, contrast_max));
@@ -116,15 +120,19 @@ void add_status_fields(std::vector<TableField>& out)
         return true;
     };
     contrast.cover = [](const PagerTable&, ByteMask& m) { contrast_footprint().mark(m); };
-    out.push_back(std::move(contrast));
+    return contrast;
+}
 
+// The pager's own menu and the tone it alerts with while it offers no alert type.
+void add_menu_fields(std::vector<TableField>& out)
+{
     for (int entry = 0; entry < menu_entry_count; ++entry) {
         TableField f = option(Tab::Status, qstr(menu_captions[size_t(entry)]));
         f.read = [entry](const PagerTable& t) { return QJsonValue(read_menu_switches(t)[size_t(entry)]); };
         f.store = [entry](ImportState& s, const QJsonValue& v) {
             if (!v.isBool())
                 return s.refuse_malformed(json_type_error(v, "true or false"));
-            return menu_switch_clicked(s, entry, v.toBool());
+            return s.apply(EditAction::check(QStringLiteral("chkMenu_%1").arg(entry), v.toBool() ? 1 : 0));
         };
         f.cover = [](const PagerTable&, ByteMask& m) { menu_switches_footprint().mark(m); };
         out.push_back(std::move(f));
@@ -132,15 +140,21 @@ void add_status_fields(std::vector<TableField>& out)
 
     out.push_back(coded_list(
         Tab::Status, QStringLiteral("Default Alert Tone"), item_texts(tone_items), tone_index_of,
-        [](ImportState& s, int i) {
-            store_tone(s.table, i);
-            s.tone_index = i;
-        },
+        [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboTone"), i)); },
         [](ByteMask& m) { tone_footprint().mark(m); }));
+}
 
+} // namespace
+
+void add_status_fields(std::vector<TableField>& out)
+{
+    add_alert_fields(out);
+    add_battery_fields(out);
+    out.push_back(contrast_field());
+    add_menu_fields(out);
     out.push_back(coded_list(
         Tab::Prompts, QStringLiteral("Prompt Language Type"), item_texts(prompt_languages), language_index,
-        [](ImportState& s, int i) { select_language(s.table, i); },
+        [](ImportState& s, int i) { s.apply(EditAction::list(QStringLiteral("cboLng"), i)); },
         [](ByteMask& m) { language_footprint().mark(m); }, stage_language));
 }
 

@@ -46,7 +46,7 @@ TableField prompt_text(const QString& list, int i, Tab tab, const QString& capti
     f.store = [i](ImportState& s, const QJsonValue& v) {
         if (!v.isString())
             return s.refuse_malformed(json_type_error(v, "text"));
-        return !enter_prompt(s.table, i, v.toString(), s.rows.long_pair, s.messages).refocus;
+        return s.apply(EditAction::typed(QStringLiteral("txtPrompt_%1").arg(i), v.toString()));
     };
     f.cover = [i](const PagerTable& t, ByteMask& m) { prompt_footprint(t, i).mark(m); };
     return f;
@@ -86,14 +86,60 @@ void add_source_prompts(std::vector<TableField>& out)
         enabled.store = [i](ImportState& s, const QJsonValue& v) {
             if (!v.isBool())
                 return s.refuse_malformed(json_type_error(v, "true or false"));
-            source_enable_clicked(s.table, i, v.toBool() ? 1 : 0, s.rows.long_pair);
-            return true;
+            return s.apply(EditAction::check(QStringLiteral("chkSource_%1").arg(i), v.toBool() ? 1 : 0));
         };
         enabled.cover = [tag](const PagerTable&, ByteMask& m) { Footprint::of(tag).mark(m); };
         out.push_back(std::move(enabled));
 
         out.push_back(prompt_text(list, i, Tab::Source, label + QStringLiteral(" prompt"), stage_source_texts));
     }
+}
+
+// The type list of melody slot k.
+TableField melody_type(const QString& list, int k, const QString& label)
+{
+    QStringList items;
+    for (int e = 0; e < music_type_count(k); ++e)
+        items << qstr(music_type_items[size_t(e)]);
+    TableField type =
+        item_field(list, QStringLiteral("slot"), k + 1, QStringLiteral("type"), Tab::Music, label, stage_melody_types);
+    type.read = [k, items](const PagerTable& t) {
+        const auto index = read_music(t)[size_t(k)];
+        return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
+    };
+    type.store = [k, items](ImportState& s, const QJsonValue& v) {
+        const auto index = picked_item(s, items, v);
+        if (!index)
+            return false;
+        return s.apply(EditAction::list(QStringLiteral("cboMusicType_%1").arg(k), *index));
+    };
+    type.cover = [k](const PagerTable&, ByteMask& m) { music_type_footprint(k).mark(m); };
+    return type;
+}
+
+// The box shows the melody in the encoding the pager plays.
+TableField melody_text(const QString& list, int k, const QString& label)
+{
+    QString slot_name = label;
+    slot_name.remove(QStringLiteral(" Music Type")).remove(QStringLiteral(" Tone Type"));
+    TableField melody = item_field(list, QStringLiteral("slot"), k + 1, QStringLiteral("melody"), Tab::Music,
+                                   slot_name + QStringLiteral(" melody"), stage_melodies);
+    melody.free_text = true;
+    melody.read = [k](const PagerTable& t) { return QJsonValue(read_UserMsc(t)[size_t(k)]); };
+    melody.store = [k](ImportState& s, const QJsonValue& v) {
+        if (!v.isString())
+            return s.refuse_malformed(json_type_error(v, "text"));
+        const QString text = v.toString();
+        // Typed key by key: the box takes no key the melody cannot hold.
+        for (const QChar c : text)
+            if (const auto refusal = refused_melody_key(single_tone_mode(s.table), c)) {
+                s.messages.info(*refusal);
+                return false;
+            }
+        return s.apply(EditAction::typed(QStringLiteral("txtUser_%1").arg(k), text));
+    };
+    melody.cover = [k](const PagerTable& t, ByteMask& m) { melody_footprint(t, k).mark(m); };
+    return melody;
 }
 
 void add_melodies(std::vector<TableField>& out)
@@ -104,50 +150,8 @@ void add_melodies(std::vector<TableField>& out)
         if (label.endsWith(QLatin1Char(':')))
             label.chop(1);
         out.push_back(label_field(list, QStringLiteral("slot"), k + 1, Tab::Music, label));
-
-        QStringList items;
-        for (int e = 0; e < music_type_count(k); ++e)
-            items << qstr(music_type_items[size_t(e)]);
-        TableField type =
-            item_field(list, QStringLiteral("slot"), k + 1, QStringLiteral("type"), Tab::Music, label, stage_melody_types);
-        type.read = [k, items](const PagerTable& t) {
-            const auto index = read_music(t)[size_t(k)];
-            return index ? QJsonValue(items[*index]) : QJsonValue(QJsonValue::Null);
-        };
-        type.store = [k, items](ImportState& s, const QJsonValue& v) {
-            const auto index = picked_item(s, items, v);
-            if (!index)
-                return false;
-            store_music_type(s.table, k, *index);
-            return true;
-        };
-        type.cover = [k](const PagerTable&, ByteMask& m) { music_type_footprint(k).mark(m); };
-        out.push_back(std::move(type));
-
-        // The box shows the melody in the encoding the pager plays.
-        QString slot_name = label;
-        slot_name.remove(QStringLiteral(" Music Type")).remove(QStringLiteral(" Tone Type"));
-        TableField melody = item_field(list, QStringLiteral("slot"), k + 1, QStringLiteral("melody"), Tab::Music,
-                                       slot_name + QStringLiteral(" melody"), stage_melodies);
-        melody.free_text = true;
-        melody.read = [k](const PagerTable& t) { return QJsonValue(read_UserMsc(t)[size_t(k)]); };
-        melody.store = [k](ImportState& s, const QJsonValue& v) {
-            if (!v.isString())
-                return s.refuse_malformed(json_type_error(v, "text"));
-            const QString text = v.toString();
-            // An emptied box gets the stored melody back.
-            if (text.isEmpty())
-                return true;
-            for (const QChar c : text)
-                if (const auto refusal = refused_melody_key(single_tone_mode(s.table), c)) {
-                    s.messages.info(*refusal);
-                    return false;
-                }
-            User_Data(s.table, k, text);
-            return true;
-        };
-        melody.cover = [k](const PagerTable& t, ByteMask& m) { melody_footprint(t, k).mark(m); };
-        out.push_back(std::move(melody));
+        out.push_back(melody_type(list, k, label));
+        out.push_back(melody_text(list, k, label));
     }
 }
 
@@ -168,7 +172,7 @@ void add_passwords(std::vector<TableField>& out)
     pass.store = [](ImportState& s, const QJsonValue& v) {
         if (!v.isString())
             return s.refuse_malformed(json_type_error(v, "text"));
-        return pass_key_up(s.table, v.toString(), s.messages);
+        return s.apply(EditAction::typed(QStringLiteral("txtPass"), v.toString()));
     };
     pass.cover = [](const PagerTable&, ByteMask& m) { pass_footprint().mark(m); };
     out.push_back(std::move(pass));
@@ -178,7 +182,7 @@ void add_passwords(std::vector<TableField>& out)
     pass1.store = [](ImportState& s, const QJsonValue& v) {
         if (!v.isString())
             return s.refuse_malformed(json_type_error(v, "text"));
-        return store_pass1(s.table, v.toString(), s.messages);
+        return s.apply(EditAction::typed(QStringLiteral("txtPass1"), v.toString()));
     };
     pass1.cover = [](const PagerTable&, ByteMask& m) { pass1_footprint().mark(m); };
     out.push_back(std::move(pass1));

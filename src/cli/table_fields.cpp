@@ -39,13 +39,22 @@ QString HeldMessages::take()
     return texts.join(QLatin1Char('\n'));
 }
 
-ImportState::ImportState(PagerTable& t, HeldMessages& m) : table(t), messages(m)
+ImportState::ImportState(PagerTable& t, HeldMessages& m) : table(t), messages(m), model(t, m), rows(model.rows())
 {
-    rows.long_pair = read_CapLen(t).long_pair;
-    rows.text = read_dftaddr(t, rows.long_pair);
-    // The tone the window brings back when the capcode's own melody is
-    // switched off: the one it loaded, or its first entry.
-    tone_index = tone_index_of(t).value_or(0);
+    // The controls as the window shows the table when it was opened.
+    model.read_band();
+    model.read_pairs();
+    model.load_view();
+}
+
+bool ImportState::apply(const EditAction& action)
+{
+    const EditResult result = model.apply(action);
+    if (result.reload) {
+        fields::window_reload(table);
+        model.load_view();
+    }
+    return result.refused ? refuse(result.refusal) : true;
 }
 
 const std::array<TabName, 5>& tab_names()

@@ -4,6 +4,7 @@
 #include "editors/capcode_codec.h"
 #include "editors/coded_list.h"
 #include "editors/footprint.h"
+#include "editors/edit_model.h"
 #include "table/pager_table.h"
 
 #include <QJsonValue>
@@ -54,15 +55,16 @@ private:
 };
 
 // What an import carries from one stored field to the next: the table, and
-// what the window would hold besides it (the capcode boxes with their pair
-// lists, the last alert tone picked).
+// the edit model that holds what the window would hold besides it (the
+// capcode boxes with their pair lists, the last alert tone picked, what
+// the rules' controls show).
 struct ImportState {
     ImportState(PagerTable& t, HeldMessages& m);
 
     PagerTable& table;
     HeldMessages& messages;
-    CapcodeRows rows;
-    int tone_index = 0;
+    EditModel model;
+    CapcodeRows& rows; // the model's
     bool battery_levels_changed = false; // their order is judged when all are stored
     QString refusal; // why the last store refused, when no rule said so
     // The document itself is wrong there (a value of the wrong type, a
@@ -79,6 +81,9 @@ struct ImportState {
         malformed = true;
         return refuse(why);
     }
+    // The user's action in the window with every rule that follows it;
+    // false, with the reason, when the rules refused it.
+    bool apply(const EditAction& action);
 };
 
 namespace fields {
@@ -157,11 +162,6 @@ QString json_type_error(const QJsonValue& v, const char* wanted);
 std::optional<int> item_index(const QStringList& items, const QJsonValue& v);
 QString items_refusal(const QStringList& items);
 QString qstr(std::string_view s);
-
-// chkMenu(entry) of the pager's menu now shows `off`: the window's click,
-// which may check "Silent off Alert Disable" first and rebuilds the menu
-// list. False when the window refuses (every entry would be on).
-bool menu_switch_clicked(ImportState& s, int entry, bool off);
 
 // The field groups, each in its tab's order.
 void add_codes_fields(std::vector<TableField>& out);

@@ -59,13 +59,14 @@ std::vector<BoundControl> build()
 
         // Alerts & Status: alerts
         {"cboCtl", 1, "&H39,0,2,cbo", "Read Time Out", Tab::Status, "Alert", {"8 sec", "14 sec", "20 sec", "30 sec"}},
-        {"cboCtl", 4, "&H76D,0,8,cbo", "Alert Volume Level(5=Max)", Tab::Status, "Alert"},
+        // No alert volume setting, no volume-off switch, no vibration in the charger.
+        {"cboCtl", 4, "&H76D,0,8,cbo", "Alert Volume Level(5=Max)", Tab::Status, "Alert", {}, {}, true},
         {"cboRDC", -1, "&H3C,6,2,cbo", "Reminder Duration Control", Tab::Status, "Alert",
          {"Disable", "30 seconds", "1 minute", "2 minutes", "10 minutes", "60 minutes"}},
-        {"chkCtl", 90, "&H757,0,1,chk", "Alert Volume and Length Off", Tab::Status, "Alert"},
+        {"chkCtl", 90, "&H757,0,1,chk", "Alert Volume and Length Off", Tab::Status, "Alert", {}, {}, true},
         {"chkCtl", 40, "&H715,2,1,chkN", "Vibrate && Alert At Priority", Tab::Status, "Alert"},
         {"chkCtl", 41, "&H596,6,1,chkN", "Vibration Like Beep", Tab::Status, "Alert"},
-        {"chkCtl", 44, "&H715,7,1,chkN", "Vibrate Off In Charger", Tab::Status, "Alert"},
+        {"chkCtl", 44, "&H715,7,1,chkN", "Vibrate Off In Charger", Tab::Status, "Alert", {}, {}, true},
         {"chkCtl", 48, "&H72D,3,1,chkN", "Alert Length Modification", Tab::Status, "Alert"},
         {"chkCtl", 67, "&H72D,2,1,chkN", "Reminder Modification", Tab::Status, "Alert"},
         {"chkCtl", 89, "&H7D5,7,1,chkN", "Repeat Out-of Range Alert", Tab::Status, "Alert"},

@@ -25,6 +25,9 @@ struct BoundControl {
     std::string_view group;   // frame the control sits in on its tab ("" for rows laid out by their editor)
     std::vector<std::string_view> items = {}; // fixed list entries (empty: filled at run time)
     std::string_view tooltip = {};
+    // This pager family has no such setting: the window hides the control
+    // (and its caption) and the table document leaves it out.
+    bool hidden_in_family = false;
 
     ControlType type() const { return array.starts_with("chk") ? ControlType::Check : ControlType::List; }
     // The widget's object name: array and index joined by "_" (or the bare name).

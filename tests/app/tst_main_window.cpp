@@ -232,6 +232,14 @@ void TestMainWindow::prompt_control_list_offset()
     // With the bit set the list gains "Forward" and indexes shift back.
     click_check(f.chk("chkCtl_43"));
     QCOMPARE(int(tbl_read_bits(f.table(), 0x596, 3, 1)), 1);
+    // The list follows the box at once: the next pick stores what it names.
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->currentText(), QString("Auto Cap."));
+    list->setCurrentIndex(list->findText("Backward"));
+    QCOMPARE(int(tbl_read_bits(f.table(), 0x32, 4, 2)), 1);
+    f.messages.yes_answers = {true};
+    list->setCurrentIndex(list->findText("Auto Cap."));
+    QCOMPARE(int(tbl_read_bits(f.table(), 0x32, 4, 2)), 2);
     f.window->init_ctl();
     QCOMPARE(list->count(), 4);
     QCOMPARE(list->currentText(), QString("Auto Cap."));

@@ -385,9 +385,6 @@ void TestWindowSequences::same_sequence_same_bytes_data()
     const QString pair_kept = QStringLiteral(
         "\"Long\" over a short capcode leaves the pair's long flag clear: the window holds the pair long, the next "
         "import reads it short (refuses ten digits, leaves the partner's source enable)");
-    const QString list_kept = QStringLiteral(
-        "\"Multiple Source Prompt\" leaves the window's \"Prompt Control\" list as loaded: a pick stores the entry "
-        "next to the one picked; the import offers and stores the table's list");
     const QString entry_kept = QStringLiteral(
         "a refused entry stays in its box and is checked again, with its message, when the next box takes the focus; "
         "the import keeps no box");
@@ -406,6 +403,7 @@ void TestWindowSequences::same_sequence_same_bytes_data()
         {"every_option_flipped", "tone picked, music type on and off", 3, tone_kept},
         {"every_option_flipped", "music type off, on, off with vibrate", 5, tone_kept},
         {"every_option_flipped", "alert type off with silent-off alert", 7, tone_kept},
+        {"erased", "alert type off with silent-off alert", 7, tone_kept},
 
         {"factory", "ten digits on a pair made long", 2, pair_kept},
         {"version_0515", "ten digits on a pair made long", 2, pair_kept},
@@ -415,12 +413,6 @@ void TestWindowSequences::same_sequence_same_bytes_data()
         {"version_0515", "pair long and short again with prompts and melodies", 12, pair_kept},
         {"every_option_flipped", "pair long and short again with prompts and melodies", 12, pair_kept},
 
-        {"factory", "multiple source prompt and the prompt control list", 3, list_kept},
-        {"long_pairs_mail_drops", "multiple source prompt and the prompt control list", 3, list_kept},
-        {"erased", "multiple source prompt and the prompt control list", 3, list_kept},
-        {"version_0515", "multiple source prompt and the prompt control list", 3, list_kept},
-        {"every_option_flipped", "multiple source prompt and the prompt control list", 6, list_kept},
-
         {"factory", "a refused entry left in its box", 2, entry_kept},
         {"long_pairs_mail_drops", "a refused entry left in its box", 2, entry_kept},
         {"erased", "a refused entry left in its box", 2, entry_kept},
@@ -428,8 +420,6 @@ void TestWindowSequences::same_sequence_same_bytes_data()
         {"every_option_flipped", "a refused entry left in its box", 2, entry_kept},
 
         {"erased", "music type off, on, off with vibrate", 1, erased_load},
-        {"erased", "alert type off with silent-off alert", 3, erased_load},
-        {"erased", "menu switches down to the last", 3, erased_load},
         {"erased", "tone picked, music type on and off", 3, erased_load},
         {"erased", "pair long and short again with prompts and melodies", 7, erased_load},
         {"erased", "ten digits on a pair made long", 3, erased_load},

@@ -1,0 +1,131 @@
+// The edit model's rules of the text tabs: the prompt boxes, "Prompt
+// Control" with the "Manual Write" switch that follows it and the source
+// prompt enables; the melody types and melodies; and the two passwords.
+#include "coded_list.h"
+#include "controls.h"
+#include "edit_model.h"
+#include "generic_binding.h"
+#include "melodies.h"
+#include "passwords.h"
+#include "prompts.h"
+#include "source_prompts.h"
+
+namespace meridia {
+
+// "Prompt Control" after its store. "Auto Cap." asks first; without a Yes
+// the old mode goes back into the table and the list.
+void EditModel::prompt_control_picked()
+{
+    const int before = source_mode_before_;
+    switch (prompt_control_stored(t_, before, messages_)) {
+    case PromptControlAnswer::Reverted: {
+        const int index = before - check(ctl::multiple_source_prompt);
+        if (index >= 0 && index < int(prompt_control_list(t_).items.size()))
+            set_value(ctl::cbo(ctl::prompt_control), index);
+        refuse(QStringLiteral("not changed: the question was answered No"));
+        return;
+    }
+    case PromptControlAnswer::LoadCapcodes:
+        load_capcodes_as_prompts(t_, rows_.text, rows_.long_pair, messages_);
+        out_->prompts_loaded = true;
+        break;
+    case PromptControlAnswer::Applied:
+        break;
+    }
+    load_prompt_view();
+    if (source_prompt_mode(t_) == source_mode_disable) {
+        set_value(ctl::chk(ctl::source_manual_write), 0);
+        clear_manual_write(t_);
+    }
+}
+
+// "Multiple Source Prompt" decides whether the "Prompt Control" list offers
+// "Forward", and with it where each entry stores. The list follows the box
+// at once, so an entry picked next is the entry stored; the mode held in
+// the table shows where the new list has it, or nowhere ("Forward" without
+// its entry).
+void EditModel::prompt_control_list_shown()
+{
+    const PromptControlList pc = prompt_control_list(t_);
+    const QString list = ctl::cbo(ctl::prompt_control);
+    change(list).items = item_texts(pc.items);
+    int index = -1;
+    try {
+        PagerTable shown = t_;
+        index = load_list(shown, find_bound("cboCtl", ctl::prompt_control)->field(), int(pc.items.size()),
+                          pc.list_offset);
+    } catch (const LoadError&) {
+    }
+    set_value(list, index);
+}
+
+// chkSource(index) now shows `value`. A click never leaves a box greyed
+// (only a loaded enable byte of 2 shows so): it goes on to "checked".
+void EditModel::source_enable_clicked(int index, int value)
+{
+    const QString box = QStringLiteral("chkSource_%1").arg(index);
+    if (value == 2) {
+        value = 1;
+        set_value(box, value);
+    }
+    store_check(t_, find_bound("chkSource", index)->field(), value);
+    meridia::source_enable_clicked(t_, index, value, rows_.long_pair);
+    const bool usable = value == 1 && source_prompt_mode(t_) != source_mode_disable;
+    set_enabled(QStringLiteral("txtPrompt_%1").arg(index), usable);
+}
+
+// cboMusicType(slot) picked `entry`; the melody box is shown only for "User".
+void EditModel::music_type_picked(int slot, int entry)
+{
+    if (slot >= melody_slot_count || entry < 0)
+        return;
+    store_music_type(t_, slot, entry);
+    set_visible(QStringLiteral("txtUser_%1").arg(slot), entry == User);
+}
+
+// Prompt box i was left holding `text`; a refused text stays in its box,
+// which takes the focus back.
+void EditModel::prompt_typed(int i, const QString& text)
+{
+    if (enter_prompt(t_, i, text, rows_.long_pair, messages_).refocus) {
+        refuse();
+        out_->field_error = true;
+        out_->refocus = QStringLiteral("txtPrompt_%1").arg(i);
+        return;
+    }
+    out_->prompts_loaded = true;
+}
+
+// Melody box `slot` was left holding `text`; an emptied box gets the
+// stored melody back.
+void EditModel::melody_typed(int slot, const QString& text)
+{
+    if (slot >= melody_slot_count)
+        return;
+    const QString box = QStringLiteral("txtUser_%1").arg(slot);
+    set_text(box, text.isEmpty() ? read_UserMsc(t_)[size_t(slot)] : User_Data(t_, slot, text));
+}
+
+// The pager password is checked at each key; a refused one shows the
+// stored password again and the box keeps the focus.
+void EditModel::password_typed(const QString& text)
+{
+    if (!pass_key_up(t_, text, messages_)) {
+        refuse();
+        out_->refocus = QStringLiteral("txtPass");
+    }
+}
+
+void EditModel::rw_password_typed(const QString& text)
+{
+    if (!store_pass1(t_, text, messages_))
+        refuse();
+}
+
+void EditModel::load_prompt_view()
+{
+    source_mode_before_ = source_prompt_mode(t_);
+    set_visible(ctl::chk(ctl::source_manual_write), source_mode_before_ != source_mode_disable);
+}
+
+} // namespace meridia
