@@ -121,9 +121,12 @@ LinkStatus LinkStack::connect_at_startup()
         return LinkStatus::of(true);
     }
     const bool connected = usb_->connect_at_startup();
-    // A port that could not be opened deserves a reason, not only "not responding".
-    for (const QString& problem : usb_->open_problems())
-        messages_.warning(problem);
+    // A port that could not be opened deserves a reason, not only "not
+    // responding"; once the board answered elsewhere it is nobody's concern
+    // (a modem's port held by its own program, say).
+    if (!connected)
+        for (const QString& problem : usb_->open_problems())
+            messages_.warning(problem);
     return LinkStatus::of(connected);
 }
 

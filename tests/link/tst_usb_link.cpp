@@ -1,5 +1,7 @@
 #include "link_bench.h"
+#include "link/link_stack.h"
 
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace meridia;
@@ -51,6 +53,7 @@ private slots:
     void board_watch_follows_the_board();
     void board_watch_reprobes_when_a_port_appears();
     void named_port_is_asked_first_and_alone();
+    void startup_names_unopenable_ports_only_without_a_board();
 };
 
 void TestUsbLink::connect_probes_ports_in_map_order_data()
@@ -323,5 +326,34 @@ void TestUsbLink::named_port_is_asked_first_and_alone()
     QCOMPARE(quiet.map.listings, 1);
 }
 
+// A named port that cannot be opened is the user's clue when no board
+// answers, and noise when the board answered on another port.
+void TestUsbLink::startup_names_unopenable_ports_only_without_a_board()
+{
+    for (const bool attached : {true, false}) {
+        VirtualClock clock;
+        RecordingMessages messages;
+        VirtualBoard board;
+        if (!attached)
+            board.unplug();
+        // A file, not a serial device: listed as named, never opened as a port.
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        const QString missing = file.fileName();
+        LinkOptions options;
+        options.kind = LinkKind::Usb;
+        options.ports = {missing};
+        options.virtual_board = &board;
+        // This machine's own ports stay out of it.
+        options.port_filter = [&](const DeviceMapEntry& e) { return e.device == missing || e.device == virtual_board_device; };
+        LinkStack stack(options, clock, messages);
+        QCOMPARE(stack.connect_at_startup().connected, attached);
+        const QStringList texts = messages.texts();
+        QCOMPARE(texts.filter(missing).size(), attached ? 0 : 1);
+        QCOMPARE(texts.contains(not_responding), !attached);
+    }
+}
+
 QTEST_APPLESS_MAIN(TestUsbLink)
 #include "tst_usb_link.moc"
+
