@@ -226,7 +226,7 @@ TableField band_field()
 TableField frequency_field()
 {
     TableField freq = top(QStringLiteral("frequency"), QStringLiteral("Frequency (x 100 Hz)"), stage_frequency);
-    freq.read = [](const PagerTable& t) { return QJsonValue(qint64(t.read_be(freq_address, 4))); };
+    freq.read = [](const PagerTable& t) { return QJsonValue(read_freq(t).toLongLong()); };
     freq.store = [](ImportState& s, const QJsonValue& v) {
         const auto typed = typed_number(s, v);
         if (!typed)
@@ -263,9 +263,7 @@ void add_synthesizer_labels(std::vector<TableField>& out)
 TableField frame_field()
 {
     TableField frame = top(QStringLiteral("frame"), QStringLiteral("Frame"));
-    frame.read = [](const PagerTable& t) {
-        return QJsonValue(QStringLiteral("%1").arg(t.read_be(frame_mask_address, 2), 4, 16, QLatin1Char('0')).toUpper());
-    };
+    frame.read = [](const PagerTable& t) { return QJsonValue(stored_frame_caption(t)); };
     frame.cover = [](const PagerTable&, ByteMask& m) { frame_footprint().mark(m); };
     return frame;
 }

@@ -107,6 +107,8 @@ PairLengthChange change_pair_length(PagerTable& t, CapcodeRows& rows, int i, boo
     return change;
 }
 
+static QString frame_caption(uint16_t mask) { return QStringLiteral("%1").arg(mask, 4, 16, QLatin1Char('0')).toUpper(); }
+
 FrameView set_frame(PagerTable& t)
 {
     const int last_usable = tbl_read_bits(t, 0x3E, 4, 4);
@@ -127,9 +129,11 @@ FrameView set_frame(PagerTable& t)
         t.set(frame_mask_address + 4 * j, uint8_t(view.mask >> 8));
         t.set(frame_mask_address + 4 * j + 1, uint8_t(view.mask & 0xFF));
     }
-    view.caption = QStringLiteral("%1").arg(view.mask, 4, 16, QLatin1Char('0')).toUpper();
+    view.caption = frame_caption(view.mask);
     return view;
 }
+
+QString stored_frame_caption(const PagerTable& t) { return frame_caption(uint16_t(t.read_be(frame_mask_address, 2))); }
 
 Footprint frame_footprint() { return Footprint().bytes(frame_mask_address, 2); }
 

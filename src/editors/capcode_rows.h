@@ -87,6 +87,8 @@ struct FrameView {
 // number.
 FrameView set_frame(PagerTable& t);
 inline constexpr int frame_mask_address = 0x92;
+// The frame mask the table holds, as the "Frame" box shows it ("0100").
+QString stored_frame_caption(const PagerTable& t);
 // The mask as "Frame" shows it; its copies are shown by no box.
 Footprint frame_footprint();
 
