@@ -43,4 +43,16 @@ int interrupted(const CommandRun& run, LinkRun& link, const QString& left)
     return exit_interrupted;
 }
 
+int TransferRun::open(const CommandRun& run, PagerTable& table, int& status, bool shown)
+{
+    if (!ledger.open(status))
+        return status;
+    if (const int s = open_link(run, link); s != exit_ok)
+        return s;
+    transfers = link.session->make_transfers(table);
+    if (shown)
+        transfers->set_progress(&progress);
+    return exit_ok;
+}
+
 } // namespace meridia::cli

@@ -3,7 +3,11 @@
 #include "cli_link.h"
 #include "command_run.h"
 #include "interrupt.h"
+#include "ledger_run.h"
+#include "terminal_messages.h"
 #include "trace.h"
+
+#include "link/pager_transfers.h"
 
 #include <memory>
 
@@ -40,6 +44,21 @@ struct LinkRun {
 // Opens the link of the arguments (and the trace when asked); with
 // `connect`, finds the board too. exit_ok, or the status to end with.
 int open_link(const CommandRun& run, LinkRun& link, bool connect = true);
+
+// What a transfer command holds while it runs, let go in this order: the
+// transfers, the link (the board released, the port closed), the ledger.
+struct TransferRun {
+    explicit TransferRun(const CommandRun& run) : ledger(run), link(run.messages), progress(run.console) {}
+    // Opens the ledger, then the link, and makes the transfers into `table`,
+    // their progress on the terminal when `shown`. exit_ok, or the status
+    // to end with.
+    int open(const CommandRun& run, PagerTable& table, int& status, bool shown = true);
+
+    LedgerRun ledger;
+    LinkRun link;
+    TerminalProgress progress;
+    std::unique_ptr<PagerTransfers> transfers;
+};
 
 // The board released and its port closed first, then the word on the pager.
 int interrupted(const CommandRun& run, LinkRun& link, const QString& left);

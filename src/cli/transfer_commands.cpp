@@ -63,16 +63,11 @@ int run_read(const CommandRun& run)
     if (!may_write(run, out))
         return exit_failed;
     int status = exit_ok;
-    LedgerRun ledger(run);
-    if (!ledger.open(status))
-        return status;
-    LinkRun link(run.messages);
-    if (const int s = open_link(run, link); s != exit_ok)
-        return s;
     PagerTable table = build_factory_table();
-    const auto transfers = link.session->make_transfers(table);
-    TerminalProgress progress(run.console);
-    transfers->set_progress(&progress);
+    TransferRun tr(run);
+    if (const int s = tr.open(run, table, status); s != exit_ok)
+        return s;
+    auto& [ledger, link, progress, transfers] = tr;
     const Outcome read = transfers->tbl_readall(0, PagerTable::last_index);
     run.console.end_progress_line();
     const bool ok = !transfers->transfer_failed;
@@ -92,15 +87,10 @@ int run_verify(const CommandRun& run)
     if (!table)
         return status;
     PagerTable compared = *table;
-    LedgerRun ledger(run);
-    if (!ledger.open(status))
-        return status;
-    LinkRun link(run.messages);
-    if (const int s = open_link(run, link); s != exit_ok)
+    TransferRun tr(run);
+    if (const int s = tr.open(run, compared, status); s != exit_ok)
         return s;
-    const auto transfers = link.session->make_transfers(compared);
-    TerminalProgress progress(run.console);
-    transfers->set_progress(&progress);
+    auto& [ledger, link, progress, transfers] = tr;
     // The pager as the write of this file leaves it, so that a write and a
     // verify of the same file agree.
     const Outcome verified = transfers->verify_as_written(0, PagerTable::last_index);
@@ -117,14 +107,11 @@ int run_verify(const CommandRun& run)
 int run_firmware(const CommandRun& run)
 {
     int status = exit_ok;
-    LedgerRun ledger(run);
-    if (!ledger.open(status))
-        return status;
-    LinkRun link(run.messages);
-    if (const int s = open_link(run, link); s != exit_ok)
-        return s;
     PagerTable table = build_factory_table();
-    const auto transfers = link.session->make_transfers(table);
+    TransferRun tr(run);
+    if (const int s = tr.open(run, table, status, false); s != exit_ok)
+        return s;
+    auto& [ledger, link, progress, transfers] = tr;
     const Outcome firmware = transfers->check_firmware();
     const bool ok = !transfers->transfer_failed;
     ledger.record(LedgerOperation::Firmware, nullptr, ok, status);

@@ -209,15 +209,10 @@ int run_write(const CommandRun& run)
         }
         order = std::move(parsed.order);
     }
-    LedgerRun ledger(run);
-    if (!ledger.open(status))
-        return status;
-    LinkRun link(run.messages);
-    if (const int s = open_link(run, link); s != exit_ok)
+    TransferRun tr(run);
+    if (const int s = tr.open(run, *table, status); s != exit_ok)
         return s;
-    const auto transfers = link.session->make_transfers(*table);
-    TerminalProgress progress(run.console);
-    transfers->set_progress(&progress);
+    auto& [ledger, link, progress, transfers] = tr;
 
     if (run.args.batch) {
         std::optional<BatchPlan> plan;
