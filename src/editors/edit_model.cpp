@@ -4,6 +4,7 @@
 #include "alerts.h"
 #include "controls.h"
 #include "capcode_filter.h"
+#include "contrast.h"
 #include "generic_binding.h"
 #include "logo_language.h"
 #include "mail_alert.h"
@@ -65,6 +66,8 @@ void EditModel::run(const EditAction& action)
     const bool is_check = action.kind == EditAction::Kind::Check;
     if (action.kind == EditAction::Kind::Text) {
         text_entered(action.control, action.text);
+    } else if (action.kind == EditAction::Kind::Slider) {
+        slider_moved(action);
     } else if (const BoundControl* decl = find_bound(array, name.second)) {
         if (is_check)
             bound_check(*decl, action.value);
@@ -239,6 +242,11 @@ EditResult EditModel::pairs_shown(const PairLengthView& view)
     return building([&] { show_pairs(view); });
 }
 
+EditResult EditModel::contrast_loaded(int baseline)
+{
+    return building([&] { set_grey(QStringLiteral("lblContrast"), contrast_grey_loaded(baseline)); });
+}
+
 // ---- the governed controls ----------------------------------------------------
 
 int EditModel::check(int index) const
@@ -283,6 +291,8 @@ void EditModel::set_enabled(const QString& control, bool on)
 }
 
 void EditModel::set_text(const QString& control, const QString& text) { change(control).text = text; }
+
+void EditModel::set_grey(const QString& control, int grey) { change(control).grey = grey; }
 
 void EditModel::refuse(const QString& why)
 {
