@@ -35,10 +35,6 @@ int check_state_value(const QCheckBox* box)
 
 QLineEdit* PromptsPage::prompt_box(int i) const { return w_.control<QLineEdit>(QStringLiteral("txtPrompt_%1").arg(i)); }
 
-bool PromptsPage::large_logo() const { return logo_font_view(cbo_logo_->currentIndex()).bold; }
-
-int PromptsPage::box_limit(int i) const { return prompt_length_limit(i, large_logo()); }
-
 const PairLengths& PromptsPage::pairs() const { return w_.codes().rows().long_pair; }
 
 // ---- prompt boxes ----------------------------------------------------------
@@ -62,30 +58,27 @@ void PromptsPage::prompt_lost_focus(int i)
 void PromptsPage::store_box(int i)
 {
     QLineEdit* box = prompt_box(i);
-    const EditResult result = w_.apply(EditAction::typed(box->objectName(), box->text()));
+    entered(box, w_.apply(EditAction::typed(box->objectName(), box->text())));
+}
+
+void PromptsPage::entered(QLineEdit* box, const EditResult& result)
+{
     if (result.refused) {
         state().field_error = true;
         w_.return_focus(box);
-        return;
-    }
-    read_prompt();
-}
-
-void PromptsPage::align(int button_index, PromptAlignment alignment)
-{
-    if (button_index == 1)
-        current_prompt_ = power_up_prompt;
-    QLineEdit* box = prompt_box(current_prompt_);
-    if (!box)
-        return;
-    box->setText(align_prompt_text(box->text(), box_limit(current_prompt_), alignment));
-    store_box(current_prompt_);
-}
-
-void PromptsPage::load_default()
-{
-    if (load_default_prompt(state().table, current_prompt_))
+    } else if (result.prompts_loaded) {
         read_prompt();
+    }
+}
+
+void PromptsPage::press(const QString& button, int box)
+{
+    if (box >= 0)
+        current_prompt_ = box;
+    QLineEdit* shown = prompt_box(current_prompt_);
+    if (!shown)
+        return;
+    entered(shown, w_.apply(EditAction::button(button, current_prompt_, shown->text())));
 }
 
 // Typing stops at the box's limit, as it always has; a longer text put in
@@ -225,7 +218,7 @@ void PromptsPage::auto_cap(int k, const QString& capcode_text)
 {
     current_prompt_ = first_source_prompt + k;
     prompt_box(current_prompt_)->setText(auto_cap_text(capcode_text));
-    align(2, PromptAlignment::Center);
+    press(QStringLiteral("optCenter_2"));
 }
 
 // "Prompt Control" was picked: the source prompts show what the edit model left.

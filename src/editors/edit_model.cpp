@@ -68,6 +68,8 @@ void EditModel::run(const EditAction& action)
         text_entered(action.control, action.text);
     } else if (action.kind == EditAction::Kind::Slider) {
         slider_moved(action);
+    } else if (action.kind == EditAction::Kind::Button) {
+        prompt_button(name.first, action.value, action.text);
     } else if (const BoundControl* decl = find_bound(array, name.second)) {
         if (is_check)
             bound_check(*decl, action.value);
@@ -203,6 +205,7 @@ void EditModel::list_stored(const BoundControl& decl, int index)
         set_visible(QStringLiteral("cboLamp"), direct);
     } else if (decl.array == "cbologo") {
         store_logo_font(t_, decl.field(), index);
+        controls_[QStringLiteral("cbologo")].value = index; // the power-up prompt's width follows it
     } else if (decl.array == "cboCtl" && decl.index == ctl::prompt_control) {
         prompt_control_picked();
     } else if (decl.array == "cboCtl" && decl.index >= type_index(0) && decl.index < type_index(capcode_slot_count)) {

@@ -17,11 +17,13 @@ namespace meridia {
 // object name ("chkCtl_35", "chkMenu_6", "cboTone", "cboCapLen_2",
 // "txtAddr_3", "Slider1").
 struct EditAction {
-    enum class Kind { Check, List, Text, Slider };
+    enum class Kind { Check, List, Text, Slider, Button };
     Kind kind = Kind::Check;
     QString control;
-    int value = 0; // the check box's new state (0, 1, 2 greyed), the list entry picked or the slider's value
-    QString text;  // what was typed into a box, as the box holds it when it is left
+    // The check box's new state (0, 1, 2 greyed), the list entry picked, the
+    // slider's value, or the box a button acts on.
+    int value = 0;
+    QString text;  // what was typed into a box, as the box holds it when it is left; a button: its box's text
     int baseline = 0; // a slider: the value it was last loaded with
 
     static EditAction check(const QString& control, int value) { return {Kind::Check, control, value, {}}; }
@@ -30,6 +32,10 @@ struct EditAction {
     static EditAction slider(const QString& control, int value, int baseline)
     {
         return {Kind::Slider, control, value, {}, baseline};
+    }
+    static EditAction button(const QString& control, int box, const QString& box_text = {})
+    {
+        return {Kind::Button, control, box, box_text};
     }
 };
 
@@ -161,6 +167,7 @@ private:
     void source_enable_clicked(int index, int value);
     void music_type_picked(int slot, int entry);
     void prompt_typed(int i, const QString& text);
+    void prompt_button(const QString& button, int i, const QString& text);
     void melody_typed(int slot, const QString& text);
     void password_typed(const QString& text);
     void rw_password_typed(const QString& text);

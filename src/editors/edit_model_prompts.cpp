@@ -1,14 +1,19 @@
 // The edit model's rules of the text tabs: the prompt boxes, "Prompt
 // Control" with the "Manual Write" switch that follows it and the source
-// prompt enables; the melody types and melodies; and the two passwords.
+// prompt enables, the alignment and "Load Default" buttons; the melody
+// types and melodies; and the two passwords.
 #include "coded_list.h"
 #include "controls.h"
 #include "edit_model.h"
 #include "generic_binding.h"
+#include "logo_language.h"
 #include "melodies.h"
 #include "passwords.h"
 #include "prompts.h"
 #include "source_prompts.h"
+
+#include <stdexcept>
+#include <string>
 
 namespace meridia {
 
@@ -94,6 +99,34 @@ void EditModel::prompt_typed(int i, const QString& text)
         return;
     }
     out_->prompts_loaded = true;
+}
+
+// A prompt button acting on box i, which holds `text`. "Load Default"
+// ("optDefault_n") puts the box's factory record back; an alignment button
+// ("optLeft_n", "optCenter_n", "optRight_n") lines the text up in the
+// box's width (the power-up prompt's follows the logo font the list shows)
+// and stores it as if typed.
+void EditModel::prompt_button(const QString& button, int i, const QString& text)
+{
+    if (!is_prompt_box(i))
+        throw std::logic_error("no prompt box " + std::to_string(i) + " for " + button.toStdString());
+    if (button == QLatin1String("optDefault")) {
+        if (load_default_prompt(t_, i))
+            out_->prompts_loaded = true;
+        return;
+    }
+    static const std::pair<const char*, PromptAlignment> alignments[] = {
+        {"optLeft", PromptAlignment::Left}, {"optCenter", PromptAlignment::Center}, {"optRight", PromptAlignment::Right}};
+    for (const auto& [name, alignment] : alignments) {
+        if (button != QLatin1String(name))
+            continue;
+        const bool large_logo = logo_font_view(value(QStringLiteral("cbologo"))).bold;
+        const QString aligned = align_prompt_text(text, prompt_length_limit(i, large_logo), alignment);
+        set_text(QStringLiteral("txtPrompt_%1").arg(i), aligned);
+        prompt_typed(i, aligned);
+        return;
+    }
+    throw std::logic_error("no edit rule for button " + button.toStdString());
 }
 
 // Melody box `slot` was left holding `text`; an emptied box gets the

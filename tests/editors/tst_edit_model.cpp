@@ -64,6 +64,8 @@ private slots:
     void load_shows_the_table();
     void contrast_slider_data();
     void contrast_slider();
+    void prompt_buttons_data();
+    void prompt_buttons();
 };
 
 // Checking "Always Vibrate" checks "Set Alert Type Off" for the user, whose
@@ -342,6 +344,72 @@ void TestEditModel::contrast_slider()
     QVERIFY(find(loaded, QStringLiteral("lblContrast")));
     QCOMPARE(find(loaded, QStringLiteral("lblContrast"))->grey, std::optional(5 * baseline));
     QCOMPARE(int(m.table.at(0x369)), value);
+}
+
+// An alignment button lines the text of its box up in the box's width and
+// stores it as if typed; a text too long for its record is refused and
+// stays shown. "Load Default" puts the factory record back, where the box
+// has one.
+void TestEditModel::prompt_buttons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("text");  // what the box holds when the button is pressed
+    QTest::addColumn<int>("logo");      // the logo font list's entry, -1 for none picked
+    QTest::addColumn<QString>("shown"); // what the box shows afterwards
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("loaded"); // the prompt boxes show the table again
+
+    const QString sp = QStringLiteral(" ");
+    const QString factory_1 = read_prompt(build_factory_table(), 1);
+    QTest::newRow("centred") << "optCenter_0" << 2 << "UP OR ESCAPE" << -1 << sp.repeated(4) + "UP OR ESCAPE" << false
+                         << true;
+    QTest::newRow("left") << "optLeft_0" << 2 << "   UP" << -1 << "UP" << false << true;
+    QTest::newRow("power-up, large font") << "optRight_1" << 0 << "KORVEL" << 0 << sp.repeated(9) + "KORVEL" << false
+                                          << true;
+    QTest::newRow("power-up, none picked") << "optRight_1" << 0 << "KORVEL" << -1 << sp.repeated(9) + "KORVEL"
+                                           << false << true;
+    QTest::newRow("power-up, small font") << "optRight_1" << 0 << "KORVEL" << 1 << sp.repeated(14) + "KORVEL"
+                                          << false << true;
+    QTest::newRow("too long") << "optCenter_0" << 1 << QString(19, QLatin1Char('X')) << -1
+                              << QString(19, QLatin1Char('X')) << true << false;
+    QTest::newRow("default") << "optDefault_0" << 1 << "" << -1 << factory_1 << false << true;
+    QTest::newRow("default of a box without one") << "optDefault_1" << 33 << "" << -1 << "MINE" << false << false;
+}
+
+void TestEditModel::prompt_buttons()
+{
+    QFETCH(QString, button);
+    QFETCH(int, box);
+    QFETCH(QString, text);
+    QFETCH(int, logo);
+    QFETCH(QString, shown);
+    QFETCH(bool, refused);
+    QFETCH(bool, loaded);
+
+    Model m([](PagerTable& t) {
+        RecordingMessages quiet;
+        store_prompt(t, 1, QStringLiteral("MINE"), quiet);
+        Source_Data(t, first_source_prompt, QStringLiteral("MINE"), quiet);
+    });
+    if (logo >= 0)
+        m.model.apply(EditAction::list(QStringLiteral("cbologo"), logo));
+    const PagerTable before = m.table;
+    const EditResult r = m.model.apply(EditAction::button(button, box, text));
+    const QString name = QStringLiteral("txtPrompt_%1").arg(box);
+    QCOMPARE(r.refused, refused);
+    QCOMPARE(r.prompts_loaded, loaded);
+    QCOMPARE(r.refocus, refused ? name : QString());
+    if (!button.startsWith(QLatin1String("optDefault"))) {
+        QVERIFY(find(r, name));
+        QCOMPARE(find(r, name)->text, std::optional(shown));
+    }
+    if (refused) {
+        QVERIFY(m.table == before);
+        return;
+    }
+    QCOMPARE(read_prompt(m.table, box), shown);
+    QVERIFY(m.messages.log.isEmpty());
 }
 
 QTEST_MAIN(TestEditModel)
