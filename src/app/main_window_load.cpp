@@ -127,7 +127,7 @@ void MainWindow::init_ctl()
 
     codes_->read_freq();
     prompts_->read_prompt();
-    prompts_->read_SourcePrompt();
+    show_result(model_->source_prompts_loaded());
     codes_->set_frame();
     status_->read_BatLev();
     status_->read_pass();

@@ -173,21 +173,6 @@ void PromptsPage::prompt_resize()
 
 // ---- source prompts --------------------------------------------------------
 
-void PromptsPage::read_SourcePrompt()
-{
-    std::array<int, source_prompt_count> checks{};
-    for (int k = 0; k < source_prompt_count; ++k)
-        checks[size_t(k)] = check_state_value(w_.control<QCheckBox>(QStringLiteral("chkSource_%1").arg(first_source_prompt + k)));
-    const int mode = w_.cbo(ctl::prompt_control)->currentIndex() + w_.check_value(ctl::multiple_source_prompt);
-    const SourceEnableView view = meridia::read_SourcePrompt(mode, checks);
-    const bool editable = !w_.write_mode();
-    for (int k = 0; k < source_prompt_count; ++k) {
-        const int i = first_source_prompt + k;
-        w_.control(QStringLiteral("chkSource_%1").arg(i))->setEnabled(view.check_enabled[size_t(k)] && editable);
-        prompt_box(i)->setEnabled(view.box_enabled[size_t(k)] && editable);
-    }
-}
-
 void PromptsPage::source_enable_clicked(int index)
 {
     auto* box = w_.control<QCheckBox>(QStringLiteral("chkSource_%1").arg(index));
@@ -221,17 +206,16 @@ void PromptsPage::auto_cap(int k, const QString& capcode_text)
     press(QStringLiteral("optCenter_2"));
 }
 
-// "Prompt Control" was picked: the source prompts show what the edit model left.
+// "Prompt Control" was picked: the source prompts show what the edit model
+// left, the capcodes loaded as prompts with the focus after the last.
 void PromptsPage::bound_shown(const BoundControl& decl, const EditResult& result)
 {
     if (decl.array == "cbologo") {
         cbologo_Click();
-    } else if (decl.array == "cboCtl" && decl.index == ctl::prompt_control && !result.refused) {
-        if (result.prompts_loaded) {
-            current_prompt_ = first_source_prompt + capcode_slot_count - 1;
-            read_prompt();
-        }
-        read_SourcePrompt();
+    } else if (decl.array == "cboCtl" && decl.index == ctl::prompt_control && !result.refused
+               && result.prompts_loaded) {
+        current_prompt_ = first_source_prompt + capcode_slot_count - 1;
+        read_prompt();
     }
 }
 

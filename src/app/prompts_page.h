@@ -24,7 +24,6 @@ public:
     void load_logo();          // cbologo from 0x3F
     void load_language();      // cboLng from 0x3E; never copies a prompt set
     void read_prompt();
-    void read_SourcePrompt();
     void prompt_resize();      // after the window has scaled its controls
 
     // For the capcode rows.

@@ -245,6 +245,11 @@ EditResult EditModel::pairs_shown(const PairLengthView& view)
     return building([&] { show_pairs(view); });
 }
 
+EditResult EditModel::source_prompts_loaded()
+{
+    return building([this] { source_enables_loaded(); });
+}
+
 EditResult EditModel::contrast_loaded(int baseline)
 {
     return building([&] { set_grey(QStringLiteral("lblContrast"), contrast_grey_loaded(baseline)); });

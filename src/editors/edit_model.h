@@ -92,6 +92,9 @@ public:
     // window runs outside an action (a typed capcode, the batch increase).
     EditResult frame_shown(const FrameView& frame);
     EditResult pairs_shown(const PairLengthView& view);
+    // What the source prompt enables and boxes let the user touch, once the
+    // enables show the table.
+    EditResult source_prompts_loaded();
     // The contrast labels once the slider shows the loaded value `baseline`:
     // the preview's grey is the loaded value's, not a moved one's.
     EditResult contrast_loaded(int baseline);
@@ -165,6 +168,8 @@ private:
     void prompt_control_picked();
     void prompt_control_list_shown();
     void source_enable_clicked(int index, int value);
+    void source_prompts_usable();
+    void source_enables_loaded();
     void music_type_picked(int slot, int entry);
     void prompt_typed(int i, const QString& text);
     void prompt_button(const QString& button, int i, const QString& text);

@@ -66,6 +66,9 @@ private slots:
     void contrast_slider();
     void prompt_buttons_data();
     void prompt_buttons();
+    void source_prompts_usable_data();
+    void source_prompts_usable();
+    void source_prompts_follow_prompt_control();
 };
 
 // Checking "Always Vibrate" checks "Set Alert Type Off" for the user, whose
@@ -410,6 +413,69 @@ void TestEditModel::prompt_buttons()
     }
     QCOMPARE(read_prompt(m.table, box), shown);
     QVERIFY(m.messages.log.isEmpty());
+}
+
+// What a load leaves the user to touch on the source tab: nothing in
+// "Disable" mode; otherwise every enable, and a box while its enable is
+// checked (a greyed enable keeps its box locked).
+void TestEditModel::source_prompts_usable_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("enable"); // the enable byte of the first source prompt
+    QTest::addColumn<bool>("check_enabled");
+    QTest::addColumn<bool>("box_enabled");
+
+    QTest::newRow("checked") << 1 << 1 << true << true;
+    QTest::newRow("unchecked") << 1 << 0 << true << false;
+    QTest::newRow("greyed") << 1 << 2 << true << false;
+    QTest::newRow("Auto Cap., checked") << source_mode_auto_cap << 1 << true << true;
+    QTest::newRow("Disable") << source_mode_disable << 1 << false << false;
+}
+
+void TestEditModel::source_prompts_usable()
+{
+    QFETCH(int, mode);
+    QFETCH(int, enable);
+    QFETCH(bool, check_enabled);
+    QFETCH(bool, box_enabled);
+
+    Model m([&](PagerTable& t) {
+        tbl_write_bits(t, 0x32, 4, mode, 2);
+        t.set(0x554, uint8_t(enable));
+    });
+    const EditResult r = m.model.source_prompts_loaded();
+    const QString check = QStringLiteral("chkSource_%1").arg(first_source_prompt);
+    const QString box = QStringLiteral("txtPrompt_%1").arg(first_source_prompt);
+    QVERIFY(find(r, check) && find(r, box));
+    QCOMPARE(find(r, check)->enabled, std::optional(check_enabled));
+    QCOMPARE(find(r, box)->enabled, std::optional(box_enabled));
+    // The next box's enable is checked in the factory table.
+    QCOMPARE(m.model.enabled(QStringLiteral("txtPrompt_%1").arg(first_source_prompt + 1)), mode != source_mode_disable);
+}
+
+// A pick of "Prompt Control" shows the source tab again, each box as its
+// enable shows it: the partner of a long pair's first box follows that
+// box's click in the table, but its own enable shows the last load.
+void TestEditModel::source_prompts_follow_prompt_control()
+{
+    Model m([](PagerTable& t) { tbl_write_bits(t, 0x32, 4, 1, 2); }); // "Backward"
+    m.model.apply(EditAction::list(QStringLiteral("cboCapLen_0"), 1));
+    m.model.source_prompts_loaded();
+    m.model.apply(EditAction::check(QStringLiteral("chkSource_33"), 0));
+    QCOMPARE(int(m.table.at(0x555)), 0);
+
+    const int shift = m.model.check(ctl::multiple_source_prompt);
+    const EditResult off = m.model.apply(EditAction::list(ctl::cbo(ctl::prompt_control), source_mode_disable - shift));
+    QVERIFY(!off.refused);
+    for (int i = first_source_prompt; i <= group_source_prompt; ++i) {
+        QVERIFY(!m.model.enabled(QStringLiteral("chkSource_%1").arg(i)));
+        QVERIFY(!m.model.enabled(QStringLiteral("txtPrompt_%1").arg(i)));
+    }
+
+    m.model.apply(EditAction::list(ctl::cbo(ctl::prompt_control), 1 - shift));
+    QVERIFY(m.model.enabled(QStringLiteral("chkSource_33")));
+    QVERIFY(!m.model.enabled(QStringLiteral("txtPrompt_33")));
+    QVERIFY(m.model.enabled(QStringLiteral("txtPrompt_34")));
 }
 
 QTEST_MAIN(TestEditModel)
