@@ -69,6 +69,8 @@ private slots:
     void source_prompts_usable_data();
     void source_prompts_usable();
     void source_prompts_follow_prompt_control();
+    void hidden_capcode_controls_data();
+    void hidden_capcode_controls();
 };
 
 // Checking "Always Vibrate" checks "Set Alert Type Off" for the user, whose
@@ -476,6 +478,48 @@ void TestEditModel::source_prompts_follow_prompt_control()
     QVERIFY(m.model.enabled(QStringLiteral("chkSource_33")));
     QVERIFY(!m.model.enabled(QStringLiteral("txtPrompt_33")));
     QVERIFY(m.model.enabled(QStringLiteral("txtPrompt_34")));
+}
+
+// The capcode controls the window hides, which meridia-cli import refuses
+// to set: the second row of a long pair, and the type of Cap #02 under
+// "Filter to Maildrop". The model says so after the clicks and after a
+// load of the table they left.
+void TestEditModel::hidden_capcode_controls_data()
+{
+    QTest::addColumn<bool>("long_pair");
+    QTest::addColumn<bool>("filter");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("visible");
+
+    const QString cap2_type = ctl::cbo(ctl::cap2_type);
+    QTest::newRow("short pair: its second row") << false << false << "txtAddr_1" << true;
+    QTest::newRow("long pair: its second row") << true << false << "txtAddr_1" << false;
+    QTest::newRow("long pair: its first row") << true << false << "txtAddr_0" << true;
+    QTest::newRow("long pair: its second row's type") << true << false << cap2_type << false;
+    QTest::newRow("Filter to Maildrop: Cap #02's type") << false << true << cap2_type << false;
+    QTest::newRow("Filter to Maildrop: Cap #02 itself") << false << true << "txtAddr_1" << true;
+    QTest::newRow("no filter: Cap #02's type") << false << false << cap2_type << true;
+}
+
+void TestEditModel::hidden_capcode_controls()
+{
+    QFETCH(bool, long_pair);
+    QFETCH(bool, filter);
+    QFETCH(QString, control);
+    QFETCH(bool, visible);
+
+    Model m;
+    m.model.apply(EditAction::list(QStringLiteral("cboCapLen_0"), long_pair ? 1 : 0));
+    if (long_pair) // the table marks a long pair with the capcode entered for it
+        QVERIFY(!m.model.apply(EditAction::typed(QStringLiteral("txtAddr_0"), QStringLiteral("2101249001"))).refused);
+    if (m.model.check(ctl::filter_to_maildrop) != int(filter))
+        m.check(ctl::filter_to_maildrop, filter ? 1 : 0);
+    QCOMPARE(m.model.check(ctl::filter_to_maildrop), int(filter));
+    QCOMPARE(m.model.visible(control), visible);
+
+    const PagerTable left = m.table;
+    Model loaded([&](PagerTable& t) { t = left; });
+    QCOMPARE(loaded.model.visible(control), visible);
 }
 
 QTEST_MAIN(TestEditModel)
