@@ -15,6 +15,17 @@
 
 namespace meridia {
 
+namespace {
+
+void set_grey(QLabel* label, int grey)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(grey, grey, grey));
+    label->setPalette(p);
+}
+
+} // namespace
+
 QCheckBox* MainWindow::chk(int index) const { return control<QCheckBox>(ctl::chk(index)); }
 
 QComboBox* MainWindow::cbo(int index) const { return control<QComboBox>(ctl::cbo(index)); }
@@ -116,7 +127,7 @@ void MainWindow::init_ctl()
 
     codes_->read_freq();
     prompts_->read_prompt();
-    prompts_->read_SourcePrompt();
+    show_result(model_->source_prompts_loaded());
     codes_->set_frame();
     status_->read_BatLev();
     status_->read_pass();
@@ -189,6 +200,8 @@ void MainWindow::show_result(const EditResult& result)
             else if (auto* label = qobject_cast<QLabel*>(w))
                 label->setText(*c.text);
         }
+        if (auto* label = qobject_cast<QLabel*>(w); label && c.grey)
+            set_grey(label, *c.grey);
         if (c.tooltip)
             w->setToolTip(*c.tooltip);
         if (c.visible)

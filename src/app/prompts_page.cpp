@@ -35,10 +35,6 @@ int check_state_value(const QCheckBox* box)
 
 QLineEdit* PromptsPage::prompt_box(int i) const { return w_.control<QLineEdit>(QStringLiteral("txtPrompt_%1").arg(i)); }
 
-bool PromptsPage::large_logo() const { return logo_font_view(cbo_logo_->currentIndex()).bold; }
-
-int PromptsPage::box_limit(int i) const { return prompt_length_limit(i, large_logo()); }
-
 const PairLengths& PromptsPage::pairs() const { return w_.codes().rows().long_pair; }
 
 // ---- prompt boxes ----------------------------------------------------------
@@ -62,30 +58,27 @@ void PromptsPage::prompt_lost_focus(int i)
 void PromptsPage::store_box(int i)
 {
     QLineEdit* box = prompt_box(i);
-    const EditResult result = w_.apply(EditAction::typed(box->objectName(), box->text()));
+    entered(box, w_.apply(EditAction::typed(box->objectName(), box->text())));
+}
+
+void PromptsPage::entered(QLineEdit* box, const EditResult& result)
+{
     if (result.refused) {
         state().field_error = true;
         w_.return_focus(box);
-        return;
-    }
-    read_prompt();
-}
-
-void PromptsPage::align(int button_index, PromptAlignment alignment)
-{
-    if (button_index == 1)
-        current_prompt_ = power_up_prompt;
-    QLineEdit* box = prompt_box(current_prompt_);
-    if (!box)
-        return;
-    box->setText(align_prompt_text(box->text(), box_limit(current_prompt_), alignment));
-    store_box(current_prompt_);
-}
-
-void PromptsPage::load_default()
-{
-    if (load_default_prompt(state().table, current_prompt_))
+    } else if (result.prompts_loaded) {
         read_prompt();
+    }
+}
+
+void PromptsPage::press(const QString& button, int box)
+{
+    if (box >= 0)
+        current_prompt_ = box;
+    QLineEdit* shown = prompt_box(current_prompt_);
+    if (!shown)
+        return;
+    entered(shown, w_.apply(EditAction::button(button, current_prompt_, shown->text())));
 }
 
 // Typing stops at the box's limit, as it always has; a longer text put in
@@ -180,21 +173,6 @@ void PromptsPage::prompt_resize()
 
 // ---- source prompts --------------------------------------------------------
 
-void PromptsPage::read_SourcePrompt()
-{
-    std::array<int, source_prompt_count> checks{};
-    for (int k = 0; k < source_prompt_count; ++k)
-        checks[size_t(k)] = check_state_value(w_.control<QCheckBox>(QStringLiteral("chkSource_%1").arg(first_source_prompt + k)));
-    const int mode = w_.cbo(ctl::prompt_control)->currentIndex() + w_.check_value(ctl::multiple_source_prompt);
-    const SourceEnableView view = meridia::read_SourcePrompt(mode, checks);
-    const bool editable = !w_.write_mode();
-    for (int k = 0; k < source_prompt_count; ++k) {
-        const int i = first_source_prompt + k;
-        w_.control(QStringLiteral("chkSource_%1").arg(i))->setEnabled(view.check_enabled[size_t(k)] && editable);
-        prompt_box(i)->setEnabled(view.box_enabled[size_t(k)] && editable);
-    }
-}
-
 void PromptsPage::source_enable_clicked(int index)
 {
     auto* box = w_.control<QCheckBox>(QStringLiteral("chkSource_%1").arg(index));
@@ -225,20 +203,19 @@ void PromptsPage::auto_cap(int k, const QString& capcode_text)
 {
     current_prompt_ = first_source_prompt + k;
     prompt_box(current_prompt_)->setText(auto_cap_text(capcode_text));
-    align(2, PromptAlignment::Center);
+    press(QStringLiteral("optCenter_2"));
 }
 
-// "Prompt Control" was picked: the source prompts show what the edit model left.
+// "Prompt Control" was picked: the source prompts show what the edit model
+// left, the capcodes loaded as prompts with the focus after the last.
 void PromptsPage::bound_shown(const BoundControl& decl, const EditResult& result)
 {
     if (decl.array == "cbologo") {
         cbologo_Click();
-    } else if (decl.array == "cboCtl" && decl.index == ctl::prompt_control && !result.refused) {
-        if (result.prompts_loaded) {
-            current_prompt_ = first_source_prompt + capcode_slot_count - 1;
-            read_prompt();
-        }
-        read_SourcePrompt();
+    } else if (decl.array == "cboCtl" && decl.index == ctl::prompt_control && !result.refused
+               && result.prompts_loaded) {
+        current_prompt_ = first_source_prompt + capcode_slot_count - 1;
+        read_prompt();
     }
 }
 

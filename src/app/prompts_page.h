@@ -24,7 +24,6 @@ public:
     void load_logo();          // cbologo from 0x3F
     void load_language();      // cboLng from 0x3E; never copies a prompt set
     void read_prompt();
-    void read_SourcePrompt();
     void prompt_resize();      // after the window has scaled its controls
 
     // For the capcode rows.
@@ -42,10 +41,12 @@ public:
     // box that last received the focus.
     int current_prompt() const { return current_prompt_; }
 
-    // The buttons: alignment index 0 ("Prompts Edit"), 1 (power-up frame,
-    // always the power-up prompt), 2 ("Source Prompts"); "Load Default".
-    void align(int button_index, PromptAlignment alignment);
-    void load_default();
+    // A prompt button pressed: the alignment buttons "optLeft_n",
+    // "optCenter_n", "optRight_n" of the "Prompts Edit" tab (n = 0), the
+    // power-up frame (1) and the "Source Prompts" tab (2), and "Load
+    // Default" ("optDefault_0", "optDefault_1"). It acts on `box`, or on the
+    // prompt box that last had the focus.
+    void press(const QString& button, int box = -1);
     // The user picked a language (also when it is the one shown).
     void cboLng_Click(int index);
 
@@ -60,12 +61,11 @@ private:
     void make_align_buttons(int index, QWidget* parent, QPoint at);
 
     QLineEdit* prompt_box(int i) const;
-    int box_limit(int i) const;
-    bool large_logo() const;
     const PairLengths& pairs() const;
 
     void prompt_lost_focus(int i);
     void store_box(int i);
+    void entered(QLineEdit* box, const EditResult& result);
     void cbologo_Click();
     void apply_logo_font();
     void size_to_characters(QLineEdit* box, int chars);

@@ -95,10 +95,11 @@ void PromptsPage::make_align_buttons(int index, QWidget* parent, QPoint at)
         button->setToolTip(QString::fromLatin1(buttons[b].tip));
         button->setIcon(align_icon(buttons[b].alignment));
         button->setGeometry(at.x() + 30 * b, at.y(), 28, box_height);
-        const PromptAlignment alignment = buttons[b].alignment;
-        connect(button, &QPushButton::clicked, this, [this, index, alignment, button] {
+        // The power-up frame's buttons act on its own box.
+        const int box = index == 1 ? power_up_prompt : -1;
+        connect(button, &QPushButton::clicked, this, [this, box, button] {
             EditStep step(w_, button);
-            align(index, alignment);
+            press(button->objectName(), box);
         });
     }
 }
@@ -139,7 +140,7 @@ void PromptsPage::build_power_up(QWidget* p)
     defaults->setGeometry(730, 30, 110, box_height);
     connect(defaults, &QPushButton::clicked, this, [this, defaults] {
         EditStep step(w_, defaults);
-        load_default();
+        press(defaults->objectName());
     });
 }
 
@@ -185,7 +186,7 @@ void PromptsPage::build_source(QWidget* p)
     defaults->setGeometry(440, 135, 110, box_height);
     connect(defaults, &QPushButton::clicked, this, [this, defaults] {
         EditStep step(w_, defaults);
-        load_default();
+        press(defaults->objectName());
     });
 }
 

@@ -69,8 +69,6 @@ private:
     QLineEdit* txtPass_ = nullptr;
     QLineEdit* txtPass1_ = nullptr;
     EBSlider* slider1_ = nullptr;
-    QLabel* lblContrast_ = nullptr;
-    QLabel* lblValue_ = nullptr;
 
     QHash<QObject*, QWidget*> followers_;        // list -> its caption, shown and hidden with it
     QHash<QObject*, int> focus_in_reason_;        // password box -> reason of its last focus-in

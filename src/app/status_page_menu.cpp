@@ -23,13 +23,6 @@ QString qstr(std::string_view s) { return QString::fromLatin1(s.data(), static_c
 const QString pass_tooltip = QStringLiteral("The password may be required for writed or manual writed.");
 const QString pass1_tooltip = QStringLiteral("The password may be required for reading pager.");
 
-void set_grey(QLabel* label, int grey)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(grey, grey, grey));
-    label->setPalette(p);
-}
-
 } // namespace
 
 // ---- building --------------------------------------------------------------
@@ -101,17 +94,17 @@ void StatusPage::build_passwords(QGroupBox* box)
 
 void StatusPage::build_contrast(QGroupBox* box)
 {
-    lblContrast_ = make_label(QStringLiteral("Screen"), QStringLiteral("lblContrast"), box, QRect(10, 26, 70, 24));
-    QFont f = lblContrast_->font();
+    QLabel* screen = make_label(QStringLiteral("Screen"), QStringLiteral("lblContrast"), box, QRect(10, 26, 70, 24));
+    QFont f = screen->font();
     f.setBold(true);
-    lblContrast_->setFont(f);
+    screen->setFont(f);
     slider1_ = new EBSlider(box);
     slider1_->setObjectName(QStringLiteral("Slider1"));
     slider1_->setGeometry(90, 26, 200, 24);
     slider1_->set_min(contrast_min);
     slider1_->set_max(contrast_max);
     slider1_->set_value(contrast_max);
-    lblValue_ = make_label(QString::number(contrast_max), QStringLiteral("lblValue"), box, QRect(300, 26, 40, 24));
+    make_label(QString::number(contrast_max), QStringLiteral("lblValue"), box, QRect(300, 26, 40, 24));
     // Connected only now: the design value above is not the table's.
     slider1_->setProperty("caption", QStringLiteral("Contrast"));
     connect(slider1_, &EBSlider::changed, this, [this] {
@@ -165,17 +158,14 @@ void StatusPage::load_contrast()
     // Twice, as the pager tools always loaded it; each raises Changed.
     slider1_->set_value(v);
     slider1_->set_value(v);
-    set_grey(lblContrast_, contrast_grey_loaded(v));
-    lblValue_->setText(QString::number(slider1_->value()));
+    w_.show_result(w_.model().contrast_loaded(v));
 }
 
 void StatusPage::Slider1_Changed()
 {
-    const int v = slider1_->value();
-    if (contrast_slider_changed(state().table, v, state().contrast_baseline))
+    const EditAction moved = EditAction::slider(slider1_->objectName(), slider1_->value(), state().contrast_baseline);
+    if (w_.apply(moved).user_contrast)
         state().contrast_changed = true;
-    set_grey(lblContrast_, contrast_grey_moved(v));
-    lblValue_->setText(QString::number(v));
 }
 
 } // namespace meridia

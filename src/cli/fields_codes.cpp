@@ -42,9 +42,9 @@ TableField row_field(int k, const QString& key, const QString& caption, int stag
     return f;
 }
 
-// The odd row of a long pair is hidden in the window: the pair is one
-// capcode, set on its first row, and the pager expects both rows alike.
-bool second_half(const ImportState& s, int k) { return k % 2 == 1 && s.rows.long_pair[size_t(k / 2)]; }
+// The window hides the odd row of a long pair: the pair is one capcode,
+// set on its first row, and the pager expects both rows alike.
+bool second_half(const ImportState& s, int k) { return !s.model.visible(QStringLiteral("txtAddr_%1").arg(k)); }
 
 bool refuse_second_half(ImportState& s, int k)
 {
@@ -137,7 +137,7 @@ TableField type_field(int k)
         if (second_half(s, k))
             return refuse_second_half(s, k);
         // "Filter to Maildrop" hides the type of Cap #02 and keeps it "Personal".
-        if (k == 1 && filter_to_maildrop(s.table) && *index != int(MessageType::Personal))
+        if (k == 1 && !s.model.visible(ctl::cbo(ctl::cap2_type)) && *index != int(MessageType::Personal))
             return s.refuse(QStringLiteral("\"Filter to Maildrop\" keeps Cap #02 \"Personal\""));
         return s.apply(EditAction::list(ctl::cbo(type_index(k)), *index));
     };

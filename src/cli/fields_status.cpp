@@ -116,8 +116,8 @@ TableField contrast_field()
             return s.refuse_malformed(wanted);
         if (d < contrast_min || d > contrast_max)
             return s.refuse(wanted);
-        contrast_slider_changed(s.table, int(d), 0);
-        return true;
+        // The document holds no loaded value to tell the user's contrast from.
+        return s.apply(EditAction::slider(QStringLiteral("Slider1"), int(d), 0));
     };
     contrast.cover = [](const PagerTable&, ByteMask& m) { contrast_footprint().mark(m); };
     return contrast;

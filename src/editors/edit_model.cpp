@@ -4,6 +4,7 @@
 #include "alerts.h"
 #include "controls.h"
 #include "capcode_filter.h"
+#include "contrast.h"
 #include "generic_binding.h"
 #include "logo_language.h"
 #include "mail_alert.h"
@@ -65,6 +66,10 @@ void EditModel::run(const EditAction& action)
     const bool is_check = action.kind == EditAction::Kind::Check;
     if (action.kind == EditAction::Kind::Text) {
         text_entered(action.control, action.text);
+    } else if (action.kind == EditAction::Kind::Slider) {
+        slider_moved(action);
+    } else if (action.kind == EditAction::Kind::Button) {
+        prompt_button(name.first, action.value, action.text);
     } else if (const BoundControl* decl = find_bound(array, name.second)) {
         if (is_check)
             bound_check(*decl, action.value);
@@ -200,6 +205,7 @@ void EditModel::list_stored(const BoundControl& decl, int index)
         set_visible(QStringLiteral("cboLamp"), direct);
     } else if (decl.array == "cbologo") {
         store_logo_font(t_, decl.field(), index);
+        controls_[QStringLiteral("cbologo")].value = index; // the power-up prompt's width follows it
     } else if (decl.array == "cboCtl" && decl.index == ctl::prompt_control) {
         prompt_control_picked();
     } else if (decl.array == "cboCtl" && decl.index >= type_index(0) && decl.index < type_index(capcode_slot_count)) {
@@ -237,6 +243,16 @@ EditResult EditModel::frame_shown(const FrameView& frame)
 EditResult EditModel::pairs_shown(const PairLengthView& view)
 {
     return building([&] { show_pairs(view); });
+}
+
+EditResult EditModel::source_prompts_loaded()
+{
+    return building([this] { source_enables_loaded(); });
+}
+
+EditResult EditModel::contrast_loaded(int baseline)
+{
+    return building([&] { set_grey(QStringLiteral("lblContrast"), contrast_grey_loaded(baseline)); });
 }
 
 // ---- the governed controls ----------------------------------------------------
@@ -283,6 +299,8 @@ void EditModel::set_enabled(const QString& control, bool on)
 }
 
 void EditModel::set_text(const QString& control, const QString& text) { change(control).text = text; }
+
+void EditModel::set_grey(const QString& control, int grey) { change(control).grey = grey; }
 
 void EditModel::refuse(const QString& why)
 {

@@ -15,17 +15,28 @@ namespace meridia {
 
 // A user's action on one control of the window, named by the control's
 // object name ("chkCtl_35", "chkMenu_6", "cboTone", "cboCapLen_2",
-// "txtAddr_3").
+// "txtAddr_3", "Slider1").
 struct EditAction {
-    enum class Kind { Check, List, Text };
+    enum class Kind { Check, List, Text, Slider, Button };
     Kind kind = Kind::Check;
     QString control;
-    int value = 0; // the check box's new state (0, 1, 2 greyed) or the list entry picked
-    QString text;  // what was typed into a box, as the box holds it when it is left
+    // The check box's new state (0, 1, 2 greyed), the list entry picked, the
+    // slider's value, or the box a button acts on.
+    int value = 0;
+    QString text;  // what was typed into a box, as the box holds it when it is left; a button: its box's text
+    int baseline = 0; // a slider: the value it was last loaded with
 
     static EditAction check(const QString& control, int value) { return {Kind::Check, control, value, {}}; }
     static EditAction list(const QString& control, int index) { return {Kind::List, control, index, {}}; }
     static EditAction typed(const QString& control, const QString& text) { return {Kind::Text, control, 0, text}; }
+    static EditAction slider(const QString& control, int value, int baseline)
+    {
+        return {Kind::Slider, control, value, {}, baseline};
+    }
+    static EditAction button(const QString& control, int box, const QString& box_text = {})
+    {
+        return {Kind::Button, control, box, box_text};
+    }
 };
 
 // What an action or a load changed in one control. Only the parts set
@@ -38,6 +49,7 @@ struct ControlChange {
     std::optional<QString> text;
     std::optional<QString> tooltip;
     std::optional<QStringList> items; // a list's entries, set before its value
+    std::optional<int> grey; // a label's text colour: this level of red, green and blue alike
 };
 
 struct EditResult {
@@ -51,6 +63,7 @@ struct EditResult {
     int prompt_entered = -1;     // the prompt box a rule filled and stored ("Auto Cap.")
     QString refocus;             // the box that takes the focus back after its entry was refused
     bool field_error = false;    // an entry was left wrong: the next transfer command does nothing
+    bool user_contrast = false;  // the contrast left the value it was loaded with: a guarded write keeps it
 };
 
 // The edit rules of the window, free of widgets. It holds the table, the
@@ -79,6 +92,12 @@ public:
     // window runs outside an action (a typed capcode, the batch increase).
     EditResult frame_shown(const FrameView& frame);
     EditResult pairs_shown(const PairLengthView& view);
+    // What the source prompt enables and boxes let the user touch, once the
+    // enables show the table.
+    EditResult source_prompts_loaded();
+    // The contrast labels once the slider shows the loaded value `baseline`:
+    // the preview's grey is the loaded value's, not a moved one's.
+    EditResult contrast_loaded(int baseline);
 
     CapcodeRows& rows() { return rows_; }
     const CapcodeRows& rows() const { return rows_; }
@@ -105,6 +124,7 @@ private:
     void set_visible(const QString& control, bool on);
     void set_enabled(const QString& control, bool on);
     void set_text(const QString& control, const QString& text);
+    void set_grey(const QString& control, int grey);
     void refuse(const QString& why = {});
 
     void text_entered(const QString& control, const QString& text);
@@ -125,6 +145,7 @@ private:
     void mail_alert_values();
     void reminder_row_shown();
     bool coded_list_picked(const std::pair<QString, int>& name, int index);
+    void slider_moved(const EditAction& action);
     void load_status_view();
 
     // Freq. & Codes (edit_model_codes.cpp)
@@ -147,8 +168,11 @@ private:
     void prompt_control_picked();
     void prompt_control_list_shown();
     void source_enable_clicked(int index, int value);
+    void source_prompts_usable();
+    void source_enables_loaded();
     void music_type_picked(int slot, int entry);
     void prompt_typed(int i, const QString& text);
+    void prompt_button(const QString& button, int i, const QString& text);
     void melody_typed(int slot, const QString& text);
     void password_typed(const QString& text);
     void rw_password_typed(const QString& text);

@@ -1,16 +1,27 @@
 // The edit model's rules of the text tabs: the prompt boxes, "Prompt
 // Control" with the "Manual Write" switch that follows it and the source
-// prompt enables; the melody types and melodies; and the two passwords.
+// prompt enables, the alignment and "Load Default" buttons; the melody
+// types and melodies; and the two passwords.
 #include "coded_list.h"
 #include "controls.h"
 #include "edit_model.h"
 #include "generic_binding.h"
+#include "logo_language.h"
 #include "melodies.h"
 #include "passwords.h"
 #include "prompts.h"
 #include "source_prompts.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace meridia {
+
+namespace {
+
+QString source_enable(int i) { return QStringLiteral("chkSource_%1").arg(i); }
+
+} // namespace
 
 // "Prompt Control" after its store. "Auto Cap." asks first; without a Yes
 // the old mode goes back into the table and the list.
@@ -37,6 +48,7 @@ void EditModel::prompt_control_picked()
         set_value(ctl::chk(ctl::source_manual_write), 0);
         clear_manual_write(t_);
     }
+    source_prompts_usable();
 }
 
 // "Multiple Source Prompt" decides whether the "Prompt Control" list offers
@@ -63,15 +75,41 @@ void EditModel::prompt_control_list_shown()
 // (only a loaded enable byte of 2 shows so): it goes on to "checked".
 void EditModel::source_enable_clicked(int index, int value)
 {
-    const QString box = QStringLiteral("chkSource_%1").arg(index);
+    const QString box = source_enable(index);
     if (value == 2) {
         value = 1;
         set_value(box, value);
     }
+    controls_[box].value = value;
     store_check(t_, find_bound("chkSource", index)->field(), value);
     meridia::source_enable_clicked(t_, index, value, rows_.long_pair);
     const bool usable = value == 1 && source_prompt_mode(t_) != source_mode_disable;
     set_enabled(QStringLiteral("txtPrompt_%1").arg(index), usable);
+}
+
+// The enables and boxes the user may touch: none while "Prompt Control" is
+// "Disable"; otherwise every enable, and a box while its enable shows
+// checked. An enable shows what the last load or its own click left: the
+// partner of a long pair's first box follows that click in the table only.
+void EditModel::source_prompts_usable()
+{
+    std::array<int, source_prompt_count> shown{};
+    for (int k = 0; k < source_prompt_count; ++k)
+        shown[size_t(k)] = value(source_enable(first_source_prompt + k));
+    const SourceEnableView view = read_SourcePrompt(source_prompt_mode(t_), shown);
+    for (int k = 0; k < source_prompt_count; ++k) {
+        const int i = first_source_prompt + k;
+        set_enabled(source_enable(i), view.check_enabled[size_t(k)]);
+        set_enabled(QStringLiteral("txtPrompt_%1").arg(i), view.box_enabled[size_t(k)]);
+    }
+}
+
+// The enables now show the table.
+void EditModel::source_enables_loaded()
+{
+    for (int i = first_source_prompt; i <= group_source_prompt; ++i)
+        controls_[source_enable(i)].value = load_check(t_, find_bound("chkSource", i)->field());
+    source_prompts_usable();
 }
 
 // cboMusicType(slot) picked `entry`; the melody box is shown only for "User".
@@ -94,6 +132,34 @@ void EditModel::prompt_typed(int i, const QString& text)
         return;
     }
     out_->prompts_loaded = true;
+}
+
+// A prompt button acting on box i, which holds `text`. "Load Default"
+// ("optDefault_n") puts the box's factory record back; an alignment button
+// ("optLeft_n", "optCenter_n", "optRight_n") lines the text up in the
+// box's width (the power-up prompt's follows the logo font the list shows)
+// and stores it as if typed.
+void EditModel::prompt_button(const QString& button, int i, const QString& text)
+{
+    if (!is_prompt_box(i))
+        throw std::logic_error("no prompt box " + std::to_string(i) + " for " + button.toStdString());
+    if (button == QLatin1String("optDefault")) {
+        if (load_default_prompt(t_, i))
+            out_->prompts_loaded = true;
+        return;
+    }
+    static const std::pair<const char*, PromptAlignment> alignments[] = {
+        {"optLeft", PromptAlignment::Left}, {"optCenter", PromptAlignment::Center}, {"optRight", PromptAlignment::Right}};
+    for (const auto& [name, alignment] : alignments) {
+        if (button != QLatin1String(name))
+            continue;
+        const bool large_logo = logo_font_view(value(QStringLiteral("cbologo"))).bold;
+        const QString aligned = align_prompt_text(text, prompt_length_limit(i, large_logo), alignment);
+        set_text(QStringLiteral("txtPrompt_%1").arg(i), aligned);
+        prompt_typed(i, aligned);
+        return;
+    }
+    throw std::logic_error("no edit rule for button " + button.toStdString());
 }
 
 // Melody box `slot` was left holding `text`; an emptied box gets the

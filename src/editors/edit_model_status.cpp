@@ -1,8 +1,9 @@
 // The edit model's rules of the "Alerts & Status" tab: the pager's own menu
 // with the alert switches tied to it, the alert tone, "User's Capcode Music
-// Type" and "Always Vibrate" (shown on the music tab), and the mail-drop
-// alerts.
+// Type" and "Always Vibrate" (shown on the music tab), the contrast, and
+// the mail-drop alerts.
 #include "alerts.h"
+#include "contrast.h"
 #include "controls.h"
 #include "edit_model.h"
 #include "generic_binding.h"
@@ -12,6 +13,8 @@
 #include "melodies.h"
 #include "pager_menu.h"
 #include "source_prompts.h"
+
+#include <stdexcept>
 
 namespace meridia {
 
@@ -130,6 +133,20 @@ bool EditModel::coded_list_picked(const std::pair<QString, int>& name, int index
     else
         return list == QLatin1String("cboBatLev") || list == QLatin1String("cboLng");
     return true;
+}
+
+// The contrast slider moved: the value goes into the table at once, and
+// the preview greys as the pager's screen would. A value off the one last
+// loaded makes the contrast the user's own.
+void EditModel::slider_moved(const EditAction& action)
+{
+    if (action.control != QLatin1String("Slider1"))
+        throw std::logic_error("no edit rule for slider " + action.control.toStdString());
+    if (contrast_slider_changed(t_, action.value, action.baseline))
+        out_->user_contrast = true;
+    controls_[action.control].value = action.value;
+    set_text(QStringLiteral("lblValue"), QString::number(action.value));
+    set_grey(QStringLiteral("lblContrast"), contrast_grey_moved(action.value));
 }
 
 // ---- mail-drop alerts -----------------------------------------------------------

@@ -1,5 +1,6 @@
 // The edit model without a window: the cascades of the rules that follow a
 // click, the refusals that put a control back, and what a load shows.
+#include "edit_model_fixture.h"
 #include "editors/controls.h"
 #include "editors/edit_model.h"
 #include "editors/generic_binding.h"
@@ -12,36 +13,9 @@
 #include <QTest>
 
 using namespace meridia;
+using namespace meridia::testing;
 
 namespace {
-
-struct Model {
-    PagerTable table = build_factory_table();
-    RecordingMessages messages;
-    EditModel model{table, messages};
-
-    explicit Model(const std::function<void(PagerTable&)>& prepare = {})
-    {
-        if (prepare)
-            prepare(table);
-        model.read_band();
-        model.read_pairs();
-        model.load_view();
-    }
-    EditResult check(int index, int value) { return model.apply(EditAction::check(ctl::chk(index), value)); }
-    EditResult menu(int entry, bool off)
-    {
-        return model.apply(EditAction::check(QStringLiteral("chkMenu_%1").arg(entry), off ? 1 : 0));
-    }
-};
-
-const ControlChange* find(const EditResult& r, const QString& control)
-{
-    for (const auto& c : r.changes)
-        if (c.control == control)
-            return &c;
-    return nullptr;
-}
 
 const QString alert_type_off = QStringLiteral("chkMenu_%1").arg(set_alert_type_entry);
 const QString silent = ctl::chk(ctl::silent_off_alert_disable);
@@ -62,6 +36,8 @@ private slots:
     void text_boxes();
     void load_shows_the_table_data();
     void load_shows_the_table();
+    void contrast_slider_data();
+    void contrast_slider();
 };
 
 // Checking "Always Vibrate" checks "Set Alert Type Off" for the user, whose
@@ -299,6 +275,47 @@ void TestEditModel::load_shows_the_table()
     PagerTable expected = build_factory_table();
     tbl_write_bits(expected, address, bit, value, 1);
     QVERIFY(m.table == expected);
+}
+
+// The slider's value goes into the table at once; a value off the one
+// last loaded is the user's contrast. The labels show the value and preview
+// its grey.
+void TestEditModel::contrast_slider_data()
+{
+    QTest::addColumn<int>("baseline");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("user_contrast");
+    QTest::addColumn<int>("grey");
+
+    QTest::newRow("the loaded value") << 4 << 4 << false << 80;
+    QTest::newRow("lightest") << 4 << 1 << true << 140;
+    QTest::newRow("darkest") << 6 << 8 << true << 0;
+    QTest::newRow("a byte of 0 lifted into the range") << 0 << 1 << true << 140;
+}
+
+void TestEditModel::contrast_slider()
+{
+    QFETCH(int, baseline);
+    QFETCH(int, value);
+    QFETCH(bool, user_contrast);
+    QFETCH(int, grey);
+
+    Model m;
+    const EditResult r = m.model.apply(EditAction::slider(QStringLiteral("Slider1"), value, baseline));
+    QVERIFY(!r.refused);
+    QCOMPARE(r.user_contrast, user_contrast);
+    QCOMPARE(int(m.table.at(0x369)), value);
+    QVERIFY(find(r, QStringLiteral("lblValue")));
+    QCOMPARE(find(r, QStringLiteral("lblValue"))->text, std::optional(QString::number(value)));
+    QVERIFY(find(r, QStringLiteral("lblContrast")));
+    QCOMPARE(find(r, QStringLiteral("lblContrast"))->grey, std::optional(grey));
+    QVERIFY(m.messages.log.isEmpty());
+
+    // Shown after a load, the preview is the loaded value's grey instead.
+    const EditResult loaded = m.model.contrast_loaded(baseline);
+    QVERIFY(find(loaded, QStringLiteral("lblContrast")));
+    QCOMPARE(find(loaded, QStringLiteral("lblContrast"))->grey, std::optional(5 * baseline));
+    QCOMPARE(int(m.table.at(0x369)), value);
 }
 
 QTEST_MAIN(TestEditModel)
