@@ -152,14 +152,6 @@ void MusicPage::txtUser_LostFocus(int index)
     store_box(index);
 }
 
-void MusicPage::copy_melody_to_pair(int i)
-{
-    if (i < 0 || i >= 8) // the eight capcode pairs
-        return;
-    txtUser_[2 * i + 1]->setText(txtUser_[2 * i]->text());
-    store_box(2 * i + 1);
-}
-
 bool MusicPage::txtUser_KeyPress(int index, QChar key)
 {
     const auto refusal = refused_melody_key(single_tone_mode(state().table), key);

@@ -30,10 +30,6 @@ public:
     void read_music();
     void read_UserMsc();
 
-    // A capcode pair became one long capcode: its odd slot takes the even
-    // slot's melody (stored as if typed), then the window re-runs the even
-    // slot's type click.
-    void copy_melody_to_pair(int i);
     void cboMusicType_Click(int index);
 
     void cmdMusic_Click(int index); // "Preview": returns when the preview ends

@@ -179,31 +179,12 @@ void PromptsPage::source_enable_clicked(int index)
     w_.apply(EditAction::check(box->objectName(), check_state_value(box)));
 }
 
-void PromptsPage::copy_source_prompt_to_pair(int i)
-{
-    const int from = first_source_prompt + 2 * i;
-    QLineEdit* to = prompt_box(from + 1);
-    to->setText(prompt_box(from)->text());
-    if (!Source_Data(state().table, from + 1, to->text(), messages())) {
-        w_.return_focus(to);
-        return;
-    }
-    read_prompt();
-}
-
 void PromptsPage::auto_cap_shown(const EditResult& result)
 {
     current_prompt_ = result.prompt_entered;
     // A refused text stays in its box, which takes the focus back.
     if (result.prompts_loaded)
         read_prompt();
-}
-
-void PromptsPage::auto_cap(int k, const QString& capcode_text)
-{
-    current_prompt_ = first_source_prompt + k;
-    prompt_box(current_prompt_)->setText(auto_cap_text(capcode_text));
-    press(QStringLiteral("optCenter_2"));
 }
 
 // "Prompt Control" was picked: the source prompts show what the edit model

@@ -27,12 +27,8 @@ public:
     void prompt_resize();      // after the window has scaled its controls
 
     // For the capcode rows.
-    // "Auto Cap.": source box 33 + k shows "<capcode_text>", centred, and is stored.
-    void auto_cap(int k, const QString& capcode_text);
     // A capcode entry filled source prompt box result.prompt_entered ("Auto Cap.").
     void auto_cap_shown(const EditResult& result);
-    // Pair i became one long capcode: source box 34 + 2i takes the text of 33 + 2i.
-    void copy_source_prompt_to_pair(int i);
     // Runs the click of chkSource(index) again with the value it shows, so
     // that the enable is written under the current pairing.
     void source_enable_clicked(int index);

@@ -352,7 +352,7 @@ void TestMusicPage::pair_join_copies_the_melody()
 {
     Fixture f;
     f.enter(2, "1100110011");
-    f.music().copy_melody_to_pair(1);
+    f.window->control<QComboBox>("cboCapLen_1")->setCurrentIndex(1); // the pair made long
     QCOMPARE(f.box(3)->text(), QString("1100110011000000"));
     QCOMPARE(int(f.table().at(0x57A)), int(f.table().at(0x578)));
     QCOMPARE(int(f.table().at(0x57B)), int(f.table().at(0x579)));

@@ -260,11 +260,19 @@ void TestPromptsPage::source_prompts_follow_long_pairs()
     f.enter(34, "OTHER");
     QCOMPARE(f.box(33)->text(), QString("  BOSS"));
 
-    // The capcode rows' hooks.
-    f.box(35)->setText("COPY ME");
-    f.page().copy_source_prompt_to_pair(1);
+    // A pair made long gives its second row the first row's prompt.
+    f.enter(35, "COPY ME");
+    f.window->control<QComboBox>("cboCapLen_1")->setCurrentIndex(1);
     QCOMPARE(read_prompt(f.table(), 36), QString("COPY ME"));
-    f.page().auto_cap(0, "0002101249");
+    // Under "Auto Cap." a capcode typed into its box becomes its prompt.
+    f.messages.yes_answers = {true};
+    QComboBox* control = f.window->control<QComboBox>("cboCtl_2");
+    control->setCurrentIndex(control->findText("Auto Cap."));
+    f.messages.log.clear();
+    f.WindowFixture::enter("txtAddr_0", "0002101249");
+    QLineEdit* frequency = f.window->control<QLineEdit>("txtFreq");
+    frequency->setFocus(); // leaves the capcode box
+    QTRY_VERIFY(frequency->hasFocus());
     QCOMPARE(f.page().current_prompt(), 33);
     QCOMPARE(f.box(33)->text(), spaces(4) + "<0002101249>");
     QCOMPARE(f.box(34)->text(), spaces(4) + "<0002101249>");
