@@ -278,13 +278,7 @@ TransferRecord LedgerRecorder::record_of(LedgerOperation op, bool with_table, bo
 
 std::optional<qint64> LedgerRecorder::next_open(qint64 after) const
 {
-    bool past = after < 0;
-    for (const OrderLine& line : order_->lines) {
-        if (past && !done_.contains(line.capcode))
-            return line.capcode;
-        past = past || line.capcode == after;
-    }
-    return std::nullopt;
+    return order_->next_open(done_, after);
 }
 
 bool LedgerRecorder::put_capcode(qint64 capcode)

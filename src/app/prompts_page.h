@@ -21,8 +21,8 @@ public:
     void build(const Panels& panels) override;
     void bound_shown(const BoundControl& decl, const EditResult& result) override;
 
-    void load_logo();          // cbologo from 0x3F
-    void load_language();      // cboLng from 0x3E; never copies a prompt set
+    void load_logo();          // cbologo from its font bits (logo_index)
+    void load_language();      // cboLng from the language bits (language_index); never copies a prompt set
     void read_prompt();
     void prompt_resize();      // after the window has scaled its controls
 

@@ -76,13 +76,7 @@ bool BatchPlan::finished()
 
 std::optional<qint64> BatchPlan::next_order_capcode(qint64 after) const
 {
-    bool past = after < 0;
-    for (const OrderLine& line : order_->lines) {
-        if (past && !done_.contains(line.capcode))
-            return line.capcode;
-        past = past || line.capcode == after;
-    }
-    return std::nullopt;
+    return order_->next_open(done_, after);
 }
 
 bool BatchPlan::pick_order_capcode(PagerTable& table, CapcodeRows& rows, int& status)

@@ -34,6 +34,17 @@ const OrderLine* Order::find(qint64 capcode) const
     return nullptr;
 }
 
+std::optional<qint64> Order::next_open(const QSet<qint64>& done, qint64 after) const
+{
+    bool past = after < 0;
+    for (const OrderLine& l : lines) {
+        if (past && !done.contains(l.capcode))
+            return l.capcode;
+        past = past || l.capcode == after;
+    }
+    return std::nullopt;
+}
+
 OrderParse parse_order(const QString& path, const QByteArray& text)
 {
     Order order;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -26,6 +27,9 @@ struct Order {
     QList<OrderLine> lines;
     QList<qint64> capcodes() const;
     const OrderLine* find(qint64 capcode) const;
+    // The first capcode after `after` (from the start when it is negative)
+    // that is not in `done`: the next one a batch writes.
+    std::optional<qint64> next_open(const QSet<qint64>& done, qint64 after = -1) const;
 };
 
 struct OrderParse {

@@ -1,6 +1,7 @@
 // meridia-cli write --backup DIR against meridia-sim on a pseudo-terminal:
 // the pager is read and kept before it is written, and without that copy
 // nothing is written. Skipped when meridia-sim is not built.
+#include "cli_fixture.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "editors/capcode_codec.h"
@@ -21,55 +22,9 @@
 
 using namespace meridia;
 using namespace meridia::cli;
+using namespace meridia::testing;
 
 namespace {
-
-QString built(const QString& relative) { return QCoreApplication::applicationDirPath() + QStringLiteral("/../") + relative; }
-
-// meridia-sim on a pseudo-terminal of its own; `stop` ends it and returns
-// what it logged.
-class Sim {
-public:
-    bool start(const QStringList& args)
-    {
-        process_.start(built(QStringLiteral("src/sim/meridia-sim")), args);
-        if (!process_.waitForStarted() || !process_.waitForReadyRead(5000))
-            return false;
-        path = QString::fromLocal8Bit(process_.readLine()).trimmed();
-        return path.startsWith(QLatin1String("/dev/"));
-    }
-    ~Sim() { stop(); }
-    QString stop()
-    {
-        process_.terminate();
-        process_.waitForFinished(5000);
-        return QString::fromLocal8Bit(process_.readAllStandardError());
-    }
-    QString path;
-
-private:
-    QProcess process_;
-};
-
-struct Result {
-    int status;
-    QString out;
-    QString err;
-};
-
-Result run(const QStringList& args, const QStringList& input = {})
-{
-    StringConsole console;
-    console.input = input;
-    const int status = run_cli(args, console);
-    return {status, console.out_text, console.err_text};
-}
-
-QByteArray read_file(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A pager table of its own: another first capcode, a prompt changed, the
 // frame mask and checksum that go with them.
@@ -109,7 +64,7 @@ private:
 
 void TestCliBackup::initTestCase()
 {
-    if (!QFileInfo(built(QStringLiteral("src/sim/meridia-sim"))).isExecutable())
+    if (!QFileInfo(sim_program()).isExecutable())
         QSKIP("meridia-sim is not built next to the tests");
     QCOMPARE(save_table_file(path("own.tbl"), pager_of_its_own()), QString());
     QCOMPARE(run({"new", path("a.tbl"), "--yes"}).status, 0);

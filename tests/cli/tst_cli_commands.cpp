@@ -1,5 +1,6 @@
 // The table commands run in-process as a shell would run them: their files,
 // what they print, their questions and their exit status.
+#include "cli_fixture.h"
 #include "cli/cli_tables.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -21,23 +22,9 @@
 
 using namespace meridia;
 using namespace meridia::cli;
+using namespace meridia::testing;
 
 namespace {
-
-struct Result {
-    int status;
-    QString out;
-    QString err;
-};
-
-Result run(const QStringList& args, const QStringList& input = {}, bool tty = false)
-{
-    StringConsole console;
-    console.input = input;
-    console.tty = tty;
-    const int status = run_cli(args, console);
-    return {status, console.out_text, console.err_text};
-}
 
 QByteArray bytes_of(const PagerTable& t)
 {
@@ -49,12 +36,6 @@ void write_file(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-QByteArray read_file(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 PagerTable with_model(const char* text)

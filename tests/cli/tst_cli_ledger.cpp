@@ -2,8 +2,8 @@
 // each transfer records, a written capcode refused, a batch passing over the
 // capcodes another bench holds by the batch increase's own rules, orders,
 // and a ledger that cannot be opened starting no transfer.
-#include "../ledger/sim_board.h"
 
+#include "cli_fixture.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "editors/capcode_rows.h"
@@ -24,26 +24,6 @@ using namespace meridia::cli;
 using namespace meridia::testing;
 
 namespace {
-
-struct Result {
-    int status;
-    QString out;
-    QString err;
-};
-
-Result run(const QStringList& args, const QStringList& input = {})
-{
-    StringConsole console;
-    console.input = input;
-    const int status = run_cli(args, console);
-    return {status, console.out_text, console.err_text};
-}
-
-QByteArray read_file(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QJsonArray listing(const QString& ledger, const QStringList& more = {})
 {

@@ -1,6 +1,7 @@
 // The transfer commands end to end: meridia-sim serves the virtual board on
 // a pseudo-terminal, and the commands reach it through QSerialPort as they
 // would reach a real board. Skipped when meridia-sim is not built.
+#include "cli_fixture.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "editors/capcode_codec.h"
@@ -21,49 +22,9 @@
 
 using namespace meridia;
 using namespace meridia::cli;
+using namespace meridia::testing;
 
 namespace {
-
-QString built(const QString& relative) { return QCoreApplication::applicationDirPath() + QStringLiteral("/../") + relative; }
-
-// meridia-sim on a pseudo-terminal of its own, stopped at the end.
-class Sim {
-public:
-    bool start(const QStringList& args = {})
-    {
-        process_.start(built(QStringLiteral("src/sim/meridia-sim")), args);
-        if (!process_.waitForStarted() || !process_.waitForReadyRead(5000))
-            return false;
-        path = QString::fromLocal8Bit(process_.readLine()).trimmed();
-        return path.startsWith(QLatin1String("/dev/"));
-    }
-    ~Sim() { stop(); }
-    // Stops the board; what it logged (with --verbose) on standard error.
-    QString stop()
-    {
-        process_.terminate();
-        process_.waitForFinished(5000);
-        return QString::fromLocal8Bit(process_.readAllStandardError());
-    }
-    QString path;
-
-private:
-    QProcess process_;
-};
-
-struct Result {
-    int status;
-    QString out;
-    QString err;
-};
-
-Result run(const QStringList& args, const QStringList& input = {})
-{
-    StringConsole console;
-    console.input = input;
-    const int status = run_cli(args, console);
-    return {status, console.out_text, console.err_text};
-}
 
 // A command run in this process with Ctrl+C pressed `after_ms` into it:
 // the signal arrives while the link waits for the board.
@@ -77,12 +38,6 @@ Result run_interrupted(const QStringList& args, int after_ms)
     // A command that ended before the press leaves nobody to catch it.
     press.stop();
     return r;
-}
-
-QByteArray read_file(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString hex_byte(int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper(); }
@@ -113,7 +68,7 @@ private:
 
 void TestCliSim::initTestCase()
 {
-    if (!QFileInfo(built(QStringLiteral("src/sim/meridia-sim"))).isExecutable())
+    if (!QFileInfo(sim_program()).isExecutable())
         QSKIP("meridia-sim is not built next to the tests");
 }
 

@@ -14,6 +14,7 @@ private slots:
     void reads();
     void refuses_a_bad_line_data();
     void refuses_a_bad_line();
+    void next_open_skips_the_done();
 };
 
 void TestOrderFile::reads_data()
@@ -79,6 +80,31 @@ void TestOrderFile::refuses_a_bad_line()
     const OrderParse parsed = parse_order("order.txt", text);
     QCOMPARE(parsed.error, error);
     QVERIFY(!parsed.order);
+}
+
+// A batch goes down the order and skips what is written already, from the
+// start or from the capcode just taken.
+void TestOrderFile::next_open_skips_the_done()
+{
+    const auto parsed = parse_order(QStringLiteral("o.txt"), "1000000\n1000008\n1000016\n1000024\n");
+    QVERIFY(parsed.order);
+    const Order& o = *parsed.order;
+    const struct {
+        QSet<qint64> done;
+        qint64 after;
+        std::optional<qint64> next;
+    } cases[] = {
+        {{}, -1, 1000000},
+        {{1000000}, -1, 1000008},
+        {{1000008}, 1000000, 1000016},
+        {{1000000, 1000016}, -1, 1000008},
+        {{1000000, 1000016}, 1000008, 1000024},
+        {{}, 1000024, std::nullopt},
+        {{1000000, 1000008, 1000016, 1000024}, -1, std::nullopt},
+        {{}, 1234567, std::nullopt}, // not in the order: nothing comes after it
+    };
+    for (const auto& c : cases)
+        QCOMPARE(o.next_open(c.done, c.after), c.next);
 }
 
 QTEST_GUILESS_MAIN(TestOrderFile)
