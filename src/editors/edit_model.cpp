@@ -240,11 +240,6 @@ EditResult EditModel::frame_shown(const FrameView& frame)
     return building([&] { show_frame(frame); });
 }
 
-EditResult EditModel::pairs_shown(const PairLengthView& view)
-{
-    return building([&] { show_pairs(view); });
-}
-
 EditResult EditModel::source_prompts_loaded()
 {
     return building([this] { source_enables_loaded(); });

@@ -88,10 +88,9 @@ public:
     // The band list shows the band a new table belongs to (none: it stays).
     EditResult read_band();
 
-    // The controls of a frame mask and of a pair layout, for the rules the
+    // The controls of a frame mask, for the rules the
     // window runs outside an action (a typed capcode, the batch increase).
     EditResult frame_shown(const FrameView& frame);
-    EditResult pairs_shown(const PairLengthView& view);
     // What the source prompt enables and boxes let the user touch, once the
     // enables show the table.
     EditResult source_prompts_loaded();

@@ -60,6 +60,18 @@ QString release_stale(QSqlQuery& q, qint64 capcode, const Holder& holder, const 
     return e;
 }
 
+// A holder lets go of its capcode without writing it: a fresh reservation
+// goes, a repeat of a written pager is written again as it was.
+QString let_go(QSqlQuery& q, qint64 capcode, const Holder& holder)
+{
+    QString e = exec(q, QStringLiteral("DELETE FROM reservations WHERE capcode = ? AND holder = ? AND state = ?"),
+                     {capcode, holder.id, reserved});
+    if (e.isEmpty())
+        e = exec(q, QStringLiteral("UPDATE reservations SET state = ? WHERE capcode = ? AND holder = ? AND state = ?"),
+                 {written, capcode, holder.id, rewriting});
+    return e;
+}
+
 } // namespace
 
 QString Ledger::stale_before() const { return ledger_time(options_.now().addSecs(-options_.reservation_timeout_s)); }
@@ -141,11 +153,7 @@ QString Ledger::finish_write(qint64 capcode, const Holder& holder, const Transfe
                             .arg(capcode);
         }
     } else if (e.isEmpty()) {
-        e = exec(q, QStringLiteral("DELETE FROM reservations WHERE capcode = ? AND holder = ? AND state = ?"),
-                 {capcode, holder.id, reserved});
-        if (e.isEmpty())
-            e = exec(q, QStringLiteral("UPDATE reservations SET state = ? WHERE capcode = ? AND holder = ? AND state = ?"),
-                     {written, capcode, holder.id, rewriting});
+        e = let_go(q, capcode, holder);
     }
     if (e.isEmpty())
         e = tx.commit();
@@ -158,11 +166,7 @@ QString Ledger::release(qint64 capcode, const Holder& holder)
     QSqlQuery q = tx.query();
     QString e = tx.error();
     if (e.isEmpty())
-        e = exec(q, QStringLiteral("DELETE FROM reservations WHERE capcode = ? AND holder = ? AND state = ?"),
-                 {capcode, holder.id, reserved});
-    if (e.isEmpty())
-        e = exec(q, QStringLiteral("UPDATE reservations SET state = ? WHERE capcode = ? AND holder = ? AND state = ?"),
-                 {written, capcode, holder.id, rewriting});
+        e = let_go(q, capcode, holder);
     if (e.isEmpty())
         e = tx.commit();
     return e.isEmpty() ? QString()
